@@ -1,0 +1,225 @@
+#include "data/Database.h"
+
+#include "data/DatabaseView.h"
+#include "data/Global.h"
+#include "data/Helpers.h"
+#include "data/ProgramFolder.h"
+#include "platform/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+DatabaseView *g_view = nullptr;
+bool g_databaseOpen = false;
+
+// SQLite's result codes for the failures that are found before the engine reads the file.
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
+
+// Another writer holding the file is waited for this long before the open fails.
+constexpr int BusyTimeoutMs = 2000;
+
+// The queries the main window reads its breeders, pigeons, flight entries and training arrivals
+// with; each must be valid on the opened file.
+const char *const MainWindowQueries[] = {
+    "SELECT * FROM Tauben ORDER BY Nummer",
+    "SELECT * FROM Zuechter ORDER BY Name",
+    "SELECT * FROM Flugdaten",
+    "SELECT * FROM Training",
+};
+
+DbError fileFailure(int number, const char *description, const QString &path)
+{
+    return {number, QString::fromLatin1(description) + QStringLiteral(": ") + QDir::toNativeSeparators(path)};
+}
+
+// An SQLite URI that opens the file for reading and writing and never creates it.
+QString readWriteUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=rw");
+}
+
+bool run(QSqlQuery &query, const QString &sql, DbError *error)
+{
+    if (query.exec(sql))
+        return true;
+    *error = DbError::from(query.lastError());
+    return false;
+}
+
+// Reads the schema: fails on a file that is not SQLite and on a database without tables.
+bool holdsTables(QSqlDatabase &db, const QString &path, DbError *error)
+{
+    QSqlQuery query(db);
+    if (!run(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), error))
+        return false;
+    if (query.next() && query.value(0).toInt() > 0)
+        return true;
+    *error = fileFailure(SqliteNotADatabase, "file is not a database (it holds no tables)", path);
+    return false;
+}
+
+// Takes the write lock and gives it back at once: fails while another writer holds the file.
+bool canWrite(QSqlDatabase &db, DbError *error)
+{
+    QSqlQuery query(db);
+    return run(query, QStringLiteral("BEGIN IMMEDIATE"), error)
+        && run(query, QStringLiteral("ROLLBACK"), error);
+}
+
+bool useDurableJournal(QSqlDatabase &db, DbError *error)
+{
+    QSqlQuery query(db);
+    return run(query, QStringLiteral("PRAGMA journal_mode = WAL"), error)
+        && run(query, QStringLiteral("PRAGMA synchronous = FULL"), error);
+}
+
+bool mainWindowQueriesValid(QSqlDatabase &db, DbError *error)
+{
+    for (const char *sql : MainWindowQueries) {
+        QSqlQuery query(db);
+        if (!query.prepare(QString::fromLatin1(sql))) {
+            *error = DbError::from(query.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+void showDatabaseOpen(bool open)
+{
+    g_databaseOpen = open;
+    if (g_view)
+        g_view->SetDatabaseOpen(open);
+}
+
+void showStatusText(const QString &text)
+{
+    if (g_view)
+        g_view->SetStatusText(text);
+}
+} // namespace
+
+DbError DbError::from(const QSqlError &error)
+{
+    // SQLite's primary result code; the driver may report an extended one.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    QString description = error.databaseText();
+    if (description.isEmpty())
+        description = error.driverText();
+    return {code, description};
+}
+
+QString DbError::text() const
+{
+    return QString::number(number) + QStringLiteral(": ") + description;
+}
+
+QString DbConnectionName()
+{
+    return QStringLiteral("Corvana");
+}
+
+QSqlDatabase DbConnection()
+{
+    if (!QSqlDatabase::contains(DbConnectionName()))
+        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), DbConnectionName());
+    return QSqlDatabase::database(DbConnectionName(), false);
+}
+
+bool OpenDatabaseFile(QSqlDatabase &db, const QString &path, DbError *error)
+{
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        *error = fileFailure(SqliteCantOpen, "unable to open database file (it does not exist)", path);
+        return false;
+    }
+    if (!file.isWritable()) {
+        *error = fileFailure(SqliteReadOnly, "attempt to write a readonly database", path);
+        return false;
+    }
+    db.setDatabaseName(readWriteUri(path));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!db.open()) {
+        *error = DbError::from(db.lastError());
+        return false;
+    }
+    // The checks only read or lock; nothing is written before all of them passed.
+    if (holdsTables(db, path, error) && mainWindowQueriesValid(db, error) && canWrite(db, error)
+        && useDurableJournal(db, error))
+        return true;
+    db.close();
+    return false;
+}
+
+void SetDatabaseView(DatabaseView *view)
+{
+    g_view = view;
+}
+
+DatabaseView *CurrentDatabaseView()
+{
+    return g_view;
+}
+
+bool OpenDB()
+{
+    SetMousePointer(11);
+    CloseDB();
+    showStatusText(QStringLiteral("Datenbank wird geoeffnet..."));
+    QSqlDatabase db = DbConnection();
+    DbError error;
+    if (OpenDatabaseFile(db, ProgramFile(QStringLiteral("Data.mdb")), &error)) {
+        showDatabaseOpen(true);
+        showStatusText(QString());
+        SetMousePointer(0);
+        return true;
+    }
+    // Nothing stays half open, and the status no longer claims that opening goes on.
+    CloseDB();
+    showStatusText(QString());
+    MsgBox(Translate(QStringLiteral("Fehler beim oeffnen der Datenbank!")) + QStringLiteral("\r\n") + error.text(),
+           QMessageBox::Critical, QMessageBox::Ok);
+    if (g_view)
+        g_view->SetFirstPanelText(QString());
+    SetMousePointer(0);
+    return false;
+}
+
+void CloseDB()
+{
+    QSqlDatabase db = DbConnection();
+    if (db.isOpen())
+        db.close();
+    showDatabaseOpen(false);
+}
+
+bool DatabaseOpen()
+{
+    return g_databaseOpen;
+}
+
+QString DbDateTimeText(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString DbTimeText(const QTime &value)
+{
+    return QStringLiteral("1899-12-30 ") + value.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QDateTime DbDateTimeValue(const QVariant &stored)
+{
+    const QString text = stored.toString();
+    if (stored.isNull() || text.size() < 19)
+        return {};
+    return QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                     QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")));
+}

@@ -1,0 +1,126 @@
+#include "data/Install.h"
+
+#include "data/ConfigFiles.h"
+#include "data/Schema.h"
+#include "data/Win1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+// German and English names, in the same order.
+const char *const Countries[][2] = {
+    {"Deutschland", "Germany"},      {"Österreich", "Austria"},      {"Schweiz", "Switzerland"},
+    {"Belgien", "Belgium"},          {"Niederlande", "Netherlands"}, {"Luxemburg", "Luxembourg"},
+    {"Frankreich", "France"},        {"Dänemark", "Denmark"},        {"Polen", "Poland"},
+    {"Tschechien", "Czech Republic"}, {"Slowakei", "Slovakia"},      {"Ungarn", "Hungary"},
+    {"Slowenien", "Slovenia"},       {"Kroatien", "Croatia"},        {"Rumänien", "Romania"},
+    {"Italien", "Italy"},            {"Spanien", "Spain"},           {"Portugal", "Portugal"},
+    {"Großbritannien", "United Kingdom"}, {"Irland", "Ireland"},
+};
+
+QByteArray countryLines(int language)
+{
+    QByteArray bytes;
+    for (const auto &country : Countries)
+        bytes += Win1252::encode(QString::fromUtf8(country[language])) + "\r\n";
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+    return false;
+}
+
+bool layDownFiles(const QDir &folder, QString *error)
+{
+    DbError dbError;
+    if (!CreateDeliveredDatabase(folder.filePath(QStringLiteral("Data.mdb")), &dbError)) {
+        *error = dbError.text();
+        return false;
+    }
+    return writeFile(folder.filePath(QString::fromLatin1(SettingsFileName)), DeliveredSettingsIni(), error)
+        && writeFile(folder.filePath(QString::fromLatin1(LanguageFileName)), DeliveredLanguageIni(), error)
+        && writeFile(folder.filePath(QStringLiteral("landlist.txt")), DeliveredCountryList(), error)
+        && writeFile(folder.filePath(QStringLiteral("landlistint.txt")), DeliveredInternationalCountryList(), error);
+}
+
+} // namespace
+
+QByteArray DeliveredCountryList()
+{
+    return countryLines(0);
+}
+
+QByteArray DeliveredInternationalCountryList()
+{
+    return countryLines(1);
+}
+
+bool CreateDeliveredDatabase(const QString &path, DbError *error)
+{
+    if (QFileInfo::exists(path)) {
+        *error = {13, QStringLiteral("database file already exists: ") + QDir::toNativeSeparators(path)};
+        return false;
+    }
+    const QString connection = QStringLiteral("CorvanaInstall");
+    bool created = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            *error = DbError::from(db.lastError());
+        } else {
+            QSqlQuery wal(db);
+            if (wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) {
+                wal.finish();
+                created = CreateBaseTables(db, error);
+            } else {
+                *error = DbError::from(wal.lastError());
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return created;
+}
+
+bool InstallProgramFolder(const QString &folder, QString *error)
+{
+    const QFileInfo target(folder);
+    if (target.isDir())
+        return true;
+    if (target.exists()) {
+        *error = QDir::toNativeSeparators(folder) + QStringLiteral(": not a folder");
+        return false;
+    }
+    if (!QDir().mkpath(target.absolutePath())) {
+        *error = QDir::toNativeSeparators(target.absolutePath()) + QStringLiteral(": cannot be created");
+        return false;
+    }
+    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                          + QStringLiteral("-install-XXXXXX"));
+    if (!staging.isValid()) {
+        *error = staging.errorString();
+        return false;
+    }
+    if (!layDownFiles(QDir(staging.path()), error))
+        return false;
+    if (!QDir().rename(staging.path(), target.absoluteFilePath())) {
+        *error = QDir::toNativeSeparators(folder) + QStringLiteral(": cannot be created");
+        return false;
+    }
+    staging.setAutoRemove(false);
+    return true;
+}
