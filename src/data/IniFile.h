@@ -13,26 +13,32 @@ public:
     QString File() const { return m_file; }
     void setFile(const QString &file) { m_file = file; }
 
-    // Default for a missing or empty value, for a stored 0 and for a text that is no number.
-    // Throws IniOverflowError when the number does not fit 32 bits (run-time error 6).
+    // The stored text read as the runtime's Val and rounded half to even. Default for a missing
+    // or empty value, for a stored 0, for a text that is no number, and for a number that does
+    // not fit 32 bits. Never throws.
     qint32 GetLongValue(const QString &section, const QString &key, qint32 defaultValue) const;
     void SetLongValue(const QString &section, const QString &key, qint32 value) const;
+    // The stored text, at most 254 characters; the default when it is missing or empty.
     QString GetStringValue(const QString &section, const QString &key, const QString &defaultValue) const;
     void SetStringValue(const QString &section, const QString &key, const QString &value) const;
+    // Removes the section with all its keys.
     void ClearSection(const QString &section) const;
+    // Nothing is held between calls: every write is on disk when it returns.
     void Flush() const;
 
 private:
     QString m_file;
 };
 
-// Run-time error 6 ("Überlauf") raised by GetLongValue.
+// Run-time error 6 ("Überlauf"). GetLongValue no longer raises it (it returns its default);
+// kept for callers that still name it.
 struct IniOverflowError
 {
     int number = 6;
 };
 
-// The upload program's variant: no defaults; a missing key reads as 0 or "".
+// The upload program's variant: no defaults; a missing key, a stored 0, a text that is no
+// number and a number beyond 32 bits read as 0; a missing or empty text as "".
 class TarnellIniFile
 {
 public:

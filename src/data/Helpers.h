@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+class QLineEdit;
+class QWidget;
+
+// Small procedures shared by the windows and modules of both subsystems.
+
+// "" for a null value; otherwise the value as text (numbers and dates in the regional form),
+// without blanks at both ends when `trim` is set.
+QString NullToText(const QVariant &value, bool trim);
+
+// Places the window in the middle of its screen (left and top at least 0); shows it when asked.
+void CenterForm(QWidget *window, bool show = false);
+
+// Key-press filter: sets `keyAscii` to 0 unless it is 8 (Backspace) or its character is among
+// `allowed`.
+void FilterKeyAscii(const QString &allowed, int &keyAscii);
+
+// Change filter of a text field: when the text holds a character that is not allowed, it goes
+// back to the field's last accepted text; otherwise the text becomes the last accepted text.
+// The change it makes itself does nothing (Global::TextFilterBusy).
+void RestrictTextChars(QLineEdit *box, const QString &allowed);
+// Runs FilterKeyAscii on every typed character and RestrictTextChars on every change of `box`.
+void InstallCharFilter(QLineEdit *box, const QString &allowed);
+
+// The path followed by the folder separator "/" unless it already ends with one ("" gives "/").
+QString AddBackslash(const QString &path);
+
+// 11 shows the hourglass, 0 the normal pointer.
+void SetMousePointer(int pointer);
+
+// Selects the whole text of an input control; other widgets are left alone.
+void SelectAllText(QWidget *control);
+
+// True when the path is not empty and names an existing file (wildcards * and ? allowed in the
+// file name); with `includeFolders` a folder of that name counts too. False on any error.
+bool FileExists(const QString &path, bool includeFolders = false);
+bool FolderExists(const QString &path);
+
+// The whole file as a text of one Windows-1252 character per byte. Throws RuntimeError when the
+// file cannot be read.
+QString ReadFileText(const QString &path);
+// Writes `content` (one byte per character) to "Abstammung" + suffix in the program folder,
+// replacing an existing file; folder separators in the suffix are dropped. Throws RuntimeError
+// when it cannot be written.
+void WritePedigreeFile(const QString &ringNumber, const QString &content, const QString &suffix);
+
+// "DD.MM.YY HH:NN:SS" at fixed positions into a United-States date literal "M/D/YY H:N:S AM".
+// Throws RuntimeError (13) when a position holds no number.
+QString ToUsDateTime(const QString &s);
+
+// The current local date and time as yyyyMMddHHmmss.
+QString NowStamp14();
+
+// Character mask test: "#" needs a digit, "&" takes any character (also a missing one), every
+// other mask character must match exactly. False for an empty mask.
+bool MatchesMask(const QString &value, const QString &mask);
