@@ -1,0 +1,294 @@
+#include "publishing/LiveListClient.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A small HTTP server on 127.0.0.1 that keeps every request and answers through `answer`
+// (or never, while `silent` is set).
+class TestHttpServer
+{
+public:
+    struct Request
+    {
+        QByteArray head;
+        QByteArray body;
+        QString field(const char *name) const
+        {
+            const QRegularExpression part(QStringLiteral("name=\"%1\"\r\n\r\n([^\r]*)\r\n").arg(QLatin1String(name)));
+            return part.match(QString::fromLatin1(body)).captured(1);
+        }
+    };
+
+    TestHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { read(socket); });
+        });
+    }
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    std::function<QByteArray(const Request &)> answer = [](const Request &) { return QByteArray("ok"); };
+    bool silent = false;
+    QList<Request> received;
+
+    QStringList kinds() const
+    {
+        QStringList out;
+        for (const Request &r : received)
+            out << r.field("ds");
+        return out;
+    }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QByteArray head = buffer.left(headEnd);
+        const QRegularExpression lengthLine(QStringLiteral("(?i)content-length: *(\\d+)"));
+        const qsizetype length = lengthLine.match(QString::fromLatin1(head)).captured(1).toInt();
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        const Request request{head, buffer.mid(headEnd + 4, length)};
+        m_buffers.remove(socket);
+        received.append(request);
+        if (silent)
+            return;
+        const QByteArray reply = answer(request);
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(reply.size())
+                      + "\r\nConnection: close\r\n\r\n" + reply);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// A closed port on 127.0.0.1: nothing listens there.
+QString DeadAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+LiveArrival ArrivalNo(qint32 rank)
+{
+    LiveArrival a;
+    a.ringNumber = QStringLiteral("DV-0815-24-%1").arg(rank);
+    a.arrival = QDateTime(QDate(2024, 5, 4), QTime(11, 0, rank));
+    a.breederId = QStringLiteral("7");
+    a.name = QStringLiteral("Meier");
+    a.rank = rank;
+    a.speedText = QStringLiteral("1234,5");
+    a.secValue = 12345;
+    return a;
+}
+
+qint32 RankOf(const QString &kstring)
+{
+    return kstring.mid(69, 4).remove(QLatin1Char('_')).toInt();
+}
+
+// A live-list server that holds the arrivals it received and answers every arrival with the
+// number of places it holds without a gap; the posts listed in `lost` it answers with an error
+// page and forgets.
+struct ArrivalServer
+{
+    TestHttpServer http;
+    QSet<qint32> held;
+    QSet<int> lost;
+
+    ArrivalServer()
+    {
+        http.answer = [this](const TestHttpServer::Request &request) -> QByteArray {
+            if (lost.contains(http.received.size()))
+                return "<h1>500</h1>";
+            if (!request.field("kstring").isEmpty() && request.field("ds").startsWith(QLatin1Char('t')))
+                held.insert(RankOf(request.field("kstring")));
+            qint32 placings = 0;
+            while (held.contains(placings + 1))
+                ++placings;
+            return "error:0;rang:" + QByteArray::number(placings);
+        };
+    }
+    QList<qint32> ranksReceived() const
+    {
+        QList<qint32> out;
+        for (const auto &r : http.received)
+            out << RankOf(r.field("kstring"));
+        return out;
+    }
+};
+
+class LiveListClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LiveList().reset();
+        LiveList().setTimeLimit(5000);
+    }
+    void TearDown() override { LiveList().reset(); }
+
+    void UseAddress(const QString &address)
+    {
+        folder.write(QStringLiteral("Corvana.ini"),
+                     "[Options]\r\nOnlineBerichtUser=verein\r\n[Online]\r\nLiveListeURL=" + address.toLatin1() + "\r\n");
+    }
+    static bool WaitIdle(int milliseconds = 10000)
+    {
+        QSignalSpy idle(&LiveList(), &LiveListClient::idle);
+        QElapsedTimer waited;
+        waited.start();
+        while (!LiveList().isIdle() && waited.elapsed() < milliseconds)
+            idle.wait(int(milliseconds - waited.elapsed()));
+        return LiveList().isIdle();
+    }
+
+    TempProgramFolder folder;
+};
+
+TEST_F(LiveListClientTest, RequestsLeaveInOrderWithoutBlockingTheCaller)
+{
+    TestHttpServer server;
+    UseAddress(server.address());
+
+    QElapsedTimer callTime;
+    callTime.start();
+    SendLiveKeepAlive(12);
+    SendLiveFlight(12, QStringLiteral("Ostdorf"), false, QDateTime(QDate(2024, 5, 4), QTime(7, 30)), 250, 312450, QString());
+    SendLiveArrivals(ArrivalNo(1), 12, false);
+    SendLiveArrivals(ArrivalNo(2), 12, true);
+    SendLiveDelete(12);
+    SendLiveOrganiserInfo(QStringLiteral("verein"), true, 5);
+    EXPECT_LT(callTime.elapsed(), 250);
+    EXPECT_EQ(LiveList().pending(), 6);
+    EXPECT_TRUE(server.received.isEmpty());
+
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(server.kinds(), QStringList({"ka", "f", "tn", "t", "delp", "oi"}));
+    const TestHttpServer::Request &first = server.received.first();
+    EXPECT_TRUE(first.head.startsWith("POST /corvana/live-liste/connect/connect.php HTTP/1."));
+    EXPECT_TRUE(first.head.contains("\r\nContent-Type: multipart/form-data, boundary=AaB03x\r\n"));
+    EXPECT_EQ(first.body, LiveRequestBody(MakeLiveRequest(LiveKind::KeepAlive, 12, QString())));
+    EXPECT_EQ(server.received.at(3).field("kstring"), LiveArrivalRecord(ArrivalNo(2)));
+    EXPECT_EQ(server.received.at(5).field("fID"), QStringLiteral("0"));
+    EXPECT_EQ(server.received.at(5).field("kstring"), QStringLiteral("105"));
+    EXPECT_EQ(LiveList().lastReply(), QStringLiteral("ok"));
+    EXPECT_TRUE(LiveList().keptArrivals(12).isEmpty()) << "the deletion begins the flight's list anew";
+}
+
+TEST_F(LiveListClientTest, WithoutAddressNothingIsSent)
+{
+    TestHttpServer server;
+    UseAddress(QString());
+    QSignalSpy posted(&LiveList(), &LiveListClient::posted);
+    SendLiveKeepAlive(3);
+    SendLiveArrivals(ArrivalNo(1), 3, true);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(posted.size(), 2);
+    EXPECT_FALSE(posted.at(1).at(1).toBool());
+    EXPECT_TRUE(server.received.isEmpty());
+}
+
+TEST_F(LiveListClientTest, RangReplyResendsTheArrivalsTheServerMissed)
+{
+    ArrivalServer server;
+    UseAddress(server.http.address());
+    server.lost = {4, 5}; // the 4th and 5th post are answered with an error page and forgotten
+    for (qint32 rank = 1; rank <= 6; ++rank)
+        SendLiveArrivals(ArrivalNo(rank), 12, true);
+    ASSERT_TRUE(WaitIdle());
+
+    EXPECT_EQ(server.ranksReceived(), QList<qint32>({1, 2, 3, 4, 5, 6, 4, 5, 6}));
+    EXPECT_EQ(server.held, QSet<qint32>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(server.http.received.at(6).field("kstring"), LiveArrivalRecord(ArrivalNo(4)));
+    EXPECT_EQ(server.http.received.at(6).field("ds"), QStringLiteral("t"));
+}
+
+TEST_F(LiveListClientTest, ADeadServerThenALiveOneLosesNothing)
+{
+    ArrivalServer server;
+    UseAddress(DeadAddress());
+    for (qint32 rank = 1; rank <= 3; ++rank)
+        SendLiveArrivals(ArrivalNo(rank), 12, true);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(server.http.received.isEmpty());
+
+    UseAddress(server.http.address());
+    SendLiveArrivals(ArrivalNo(4), 12, true);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(server.ranksReceived(), QList<qint32>({4, 1, 2, 3, 4}));
+    EXPECT_EQ(server.held, QSet<qint32>({1, 2, 3, 4}));
+}
+
+TEST_F(LiveListClientTest, KeepAliveAfterAnOutageRepairsTheList)
+{
+    ArrivalServer server;
+    UseAddress(DeadAddress());
+    SendLiveArrivals(ArrivalNo(1), 12, false);
+    SendLiveArrivals(ArrivalNo(2), 12, true);
+    ASSERT_TRUE(WaitIdle());
+
+    UseAddress(server.http.address());
+    SendLiveKeepAlive(12);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(server.http.kinds(), QStringList({"ka", "t", "t", "t"}));
+    EXPECT_EQ(server.held, QSet<qint32>({1, 2}));
+
+    SendLiveKeepAlive(12);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(server.http.kinds().size(), 5) << "once repaired, a keep-alive is only a keep-alive";
+}
+
+TEST_F(LiveListClientTest, ASilentServerTimesOutAndTheQueueGoesOn)
+{
+    TestHttpServer server;
+    server.silent = true;
+    UseAddress(server.address());
+    LiveList().setTimeLimit(300);
+    QSignalSpy posted(&LiveList(), &LiveListClient::posted);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    SendLiveKeepAlive(12);
+    SendLiveArrivals(ArrivalNo(1), 12, true);
+    EXPECT_LT(elapsed.elapsed(), 250) << "the callers never wait for the server";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_FALSE(posted.at(0).at(1).toBool());
+    EXPECT_FALSE(posted.at(1).at(1).toBool());
+    EXPECT_EQ(server.received.size(), 2);
+
+    server.silent = false;
+    SendLiveArrivals(ArrivalNo(2), 12, true);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(posted.last().at(1).toBool());
+    EXPECT_EQ(LiveList().keptArrivals(12).size(), 2);
+}
+
+} // namespace
