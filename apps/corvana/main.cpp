@@ -1,13 +1,10 @@
-#include "data/Database.h"
 #include "data/Global.h"
 #include "data/Install.h"
 #include "data/ProgramFolder.h"
-#include "data/Schema.h"
+#include "mainwindow/frmMain.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -22,14 +19,8 @@ int main(int argc, char **argv)
                QMessageBox::Critical);
         return 1;
     }
-    UpgradeDatabase();
-    OpenDB();
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Corvana"));
-    window.setCentralWidget(new QLabel(ProgramFolder()));
-    window.show();
-    const int result = QApplication::exec();
-    CloseDB();
-    return result;
+    frmMain window;
+    if (!window.Form_Load())
+        return 0;
+    return QApplication::exec();
 }

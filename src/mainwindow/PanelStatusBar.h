@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QStatusBar>
+#include <QString>
+
+class QLabel;
+
+// The main window's status bar `StatusBar`: either its simple style (one text of its own) or a
+// row of panels, each sized to its text or, as the "spring", taking the rest of the width.
+class PanelStatusBar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    explicit PanelStatusBar(QWidget *parent = nullptr);
+
+    bool isSimpleStyle() const { return m_simple; }
+    void setSimpleStyle(bool simple);
+
+    QString simpleText() const;
+    void setSimpleText(const QString &text);
+
+    // Panels are numbered from 1, as the window's code counts them.
+    void clearPanels();
+    void addPanel(bool spring);
+    int panelCount() const { return int(m_panels.size()); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString &text);
+
+private:
+    void applyStyle();
+
+    bool m_simple = false;
+    QLabel *m_simpleLabel;
+    QList<QLabel *> m_panels;
+};

@@ -1,0 +1,248 @@
+#pragma once
+#include "data/DatabaseView.h"
+#include "data/MainWindowLink.h"
+#include "mainwindow/SingleInstance.h"
+#include "timing/DeviceUi.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class Lamp;
+class frmAuswahl;
+class MainMenus;
+class MainToolBar;
+class PanelStatusBar;
+class SerialControl;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Data role of a list row's first column that holds the row's tag (a record id as decimal text).
+inline constexpr int TagRole = Qt::UserRole;
+QString ItemTag(const QTreeWidgetItem *item);
+void SetItemTag(QTreeWidgetItem *item, const QString &tag);
+
+// The main window of Corvana. Its controls carry the names of the program's design as object
+// names; the control arrays carry their index after an underscore ("Frame_0", "LogoLabel_1",
+// "mnuCOM_3"). The work mode is not stored: it is read from which list or panel is visible
+// (`CurrentMode`), always as the window's own flags (isVisibleTo), so that it still answers while
+// the window itself is hidden (shut-down).
+class frmMain : public QMainWindow, public MainWindowLink, public DatabaseView, public DeviceUi
+{
+    Q_OBJECT
+public:
+    enum class WorkMode { StartBoard, MasterData, RacePlan, Basketing, Clocking, SavedTraining };
+
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up; false when the program is to end at once (another copy is running).
+    bool Form_Load();
+    // Lays the visible area out for the window's size.
+    void Form_Resize();
+
+    // --- Work modes ---------------------------------------------------------------------------
+    WorkMode CurrentMode() const;
+    // The control's own visibility flag, independent of the window being shown.
+    bool IsShown(const QWidget *control) const;
+    void ShowStartBoard();
+    void StoreClockedCount();
+    void TimingDeviceStart(bool clockUnitWanted);
+    void mnuErfassen_Click();
+    void mnuReiseplan_Click();
+    void mnuOpenTraining_Click();
+
+    // --- Lists --------------------------------------------------------------------------------
+    void ZListe_laden(qint32 key = 0) override;
+    void TListe_laden(QTreeWidgetItem *breederItem);
+    void TListe_laden() override;
+    void Reiseplan_laden(qint32 flightID) override;
+    void ZListe_ItemClick(QTreeWidgetItem *item);
+    bool SelectFlight();
+    void ShowOverviewCounts();
+    bool OpenDB();
+    void CloseDB();
+    bool Exist(const QString &path, bool dirs = false) const;
+
+    // --- Program menu, keys, timers -----------------------------------------------------------
+    void mnuBeenden_Click();
+    void mnuSettings_Click();
+    void mnuInfo_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+    // Adds the entry of the menu tree `name` with its command (see MainMenus).
+    void AddMenuCommand(const QString &name, std::function<void()> command);
+    // Adds the toolbar button `key` with its command (see MainToolBar).
+    void AddToolbarCommand(const QString &key, std::function<void()> command);
+
+    // --- Services of modules that come with later parts of the program ------------------------
+    // Each is empty until its module sets it; an empty service is passed over.
+    struct SoundServices
+    {
+        std::function<void()> CreateSoundFolder;              // the folder "Sound" with its sounds
+        std::function<void(const QString &)> CreateSoundFile; // one missing built-in sound
+        std::function<void(const QString &)> PlaySoundFile;   // starts playing, returns at once
+        std::function<void()> CloseSoundFile;                 // closes the last file played
+    };
+    SoundServices Sound;
+    // Blocking wait after the farewell sound starts (milliseconds).
+    int FarewellWaitMs = 2000;
+    // Live-list keep-alive for a flight, posted by Timer1.
+    std::function<void(qint32)> SendLiveKeepAlive;
+    // The settings dialog frmSetteings (modal); setting it adds the menu entry "Einstellungen".
+    void SetSettingsDialog(std::function<void()> showDialog);
+
+    // --- Form variables -------------------------------------------------------------------------
+    bool TrainingMode = false;
+    bool ClockingActive = false;
+    bool BasketingFlightChoice = false;
+    bool ReleaseDataSet = false;
+    qint32 TrainingDistance = 0;
+    QString TrainingReleaseText;
+    QString TrainingPlace;
+    bool TrainingInfoConfirmed = false;
+    QString OnlineVersionText;
+    QDateTime LastKeepAliveTime; // invalid: no live list started in this run
+    qint32 ShownBreederID = 0;
+
+    // --- Controls -----------------------------------------------------------------------------
+    MainToolBar *ToolBar = nullptr;
+    PanelStatusBar *StatusBar = nullptr;
+    MainMenus *Menus = nullptr;
+    SerialControl *Comm = nullptr;
+    QWidget *PicHintergrund = nullptr;
+    QWidget *picBoard = nullptr;
+    QWidget *picLogo = nullptr;
+    QWidget *picUeberschrift = nullptr;
+    QWidget *picStammdaten = nullptr;
+    QWidget *KavroDisp = nullptr;
+    QWidget *picMC = nullptr;
+    QLabel *Ueberschrift = nullptr;
+    QLabel *ImgStammdaten = nullptr;
+    QLabel *ImgKonstatieren = nullptr;
+    QLabel *ImgEinsetzen = nullptr;
+    QLabel *ImgFlugListe = nullptr;
+    QTreeWidget *ZListe = nullptr;
+    QTreeWidget *TListe = nullptr;
+    QLabel *TListeUeberschrift = nullptr;
+    QTreeWidget *EinsatzListe = nullptr;
+    QTreeWidget *Top5Liste = nullptr;
+    QTreeWidget *Konstatierliste = nullptr;
+    QTreeWidget *ReiseplanListe = nullptr;
+    QTreeWidget *lstTrainingsdaten = nullptr;
+    QList<QGroupBox *> Frame;
+    QLabel *Taubennummer = nullptr;
+    QLabel *Uhrzeit = nullptr;
+    QLabel *Datum = nullptr;
+    QLabel *Zuechtername = nullptr;
+    QLabel *TaubenGesetzt = nullptr;
+    QLabel *TaubenGesamt = nullptr;
+    QLabel *GesamtGesetzt = nullptr;
+    QLabel *GesamtKonstatiert = nullptr;
+    QLabel *lblAntennen = nullptr;
+    Lamp *shpeKontroll = nullptr;
+    Lamp *shpekontroll2 = nullptr;
+    QLabel *ERing = nullptr;
+    QLabel *lblMCINFO = nullptr;
+    QPushButton *cmdAbbrechen = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *lblZEPoverview = nullptr;
+    QLabel *lblanz = nullptr;
+    QMap<int, QLabel *> LogoLabel;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *tmrFTP = nullptr;
+
+    QAction *menuAction(const QString &name) const;
+
+    // --- MainWindowLink -----------------------------------------------------------------------
+    QString ActiveListName() const override;
+    qint32 SelectedBreederID() const override;
+    bool SelectBreeder(qint32 breederId) override;
+    void UpdateSelectedBreederItem(const BreederListFields &fields) override;
+    QStringList SelectedPigeonNumbers() const override;
+    QString SelectedPigeonNumber() const override;
+    bool SelectPigeon(const QString &nummer) override;
+    qint32 SelectedFlightID() const override;
+    bool RacePlanListVisible() const override;
+    bool CoordinatesMenuChecked() const override;
+    bool ChoosingBasketingFlight() const override;
+    QString ChooseOpenFile(const QString &filter) override;
+
+    // --- DatabaseView -------------------------------------------------------------------------
+    void SetStatusText(const QString &text) override;
+    void SetFirstPanelText(const QString &text) override;
+    void SetDatabaseOpen(bool open) override;
+    bool DatabaseOpen() const { return m_databaseOpen; }
+
+    // --- DeviceUi -----------------------------------------------------------------------------
+    void setStatusText(const QString &text, bool repaintNow) override;
+    void setWindowEnabled(bool enabled) override;
+    void hideClockUnitPanel() override;
+    void setAntennaCaption(const QString &caption) override;
+    bool isBasketingMode() const override;
+    QWidget *dialogOwner() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Building the window (frmMainBuild.cpp).
+    void buildControls();
+    void buildStartBoard(QWidget *client);
+    void buildHeading(QWidget *client);
+    void buildMasterData(QWidget *client);
+    void buildBasketingAndClocking(QWidget *client);
+    void buildOtherLists(QWidget *client);
+    void buildClockUnitPanel(QWidget *client);
+    void buildTimers();
+    void attachCommands();
+    QTreeWidget *newList(QWidget *parent, const QString &name, const QStringList &headers, const QString &font);
+    void placeDesignGeometry();
+
+    // Start-up steps (frmMainStartup.cpp).
+    void showUpdateNotice();
+    void showVersion();
+    void translateUserInterface();
+    void tickComPortMenu();
+    void applyListFonts();
+    void setUpFtpTimer();
+
+    // Mode set-up (frmMainModes.cpp).
+    void showMasterDataStatusPanels();
+    void translateHeaders(QTreeWidget *list, int count);
+    void recountFlights();
+    void loadSavedTrainings();
+
+    // Lists (frmMainLists.cpp).
+    void writeBreederCountPanels(qint32 breederId, int shownPigeons);
+    void markFocusedList(QTreeWidget *focused);
+
+    // Shut-down (frmMainShutdown.cpp).
+    void Form_Unload();
+    void PlaySound(const QString &name, bool beep);
+    bool handleWindowKey(int key);
+
+    QWidget *m_client = nullptr;
+    SingleInstance m_instance;
+    bool m_databaseOpen = false;
+    bool m_fillingLists = false;
+    bool m_unloaded = false;
+    bool m_countingOverview = false;
+    bool m_loaded = false;
+    std::function<void()> m_settingsDialog;
+    frmAuswahl *m_flightChoice = nullptr; // made on first use, kept for the whole run
+};

@@ -1,0 +1,140 @@
+#include "MainWindowTestKit.h"
+
+#include "platform/SerialControl.h"
+#include "support/ClockUnitSimulator.h"
+#include "support/ReaderSimulator.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+constexpr char Nak = 21;
+
+void shortenDeviceWaits()
+{
+    KavroCom::Timings.readerAnswerLimit = 2000;
+    KavroCom::Timings.readerStepSleep = 20;
+    KavroCom::Timings.powerOnPoll = 20;
+    KavroCom::Timings.powerOnLimit = 1500;
+    KavroCom::Timings.beforeClockSetting = 10;
+    KavroCom::Timings.clockSettingLimit = 2000;
+    KavroCom::Timings.afterClockSetting = 10;
+    KavroCom::Timings.recordPoll = 20;
+    KavroCom::Timings.incompleteRecordLimit = 500;
+    KavroCom::Timings.recordLimit = 1000;
+    KavroCom::Timings.afterRecordAck = 10;
+    KavroCom::Timings.antennaWindow = 50;
+}
+// Counts how often a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        shows += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+} // namespace
+
+class DeviceStartTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        shortenDeviceWaits();
+    }
+    // The clock unit as arrival device, on its simulator.
+    void useClockUnit(ClockUnitSimulator &unit, bool basketingByStation)
+    {
+        setting(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("MC"));
+        setting(QStringLiteral("Options"), QStringLiteral("Einsetzen"), basketingByStation ? QStringLiteral("ST") : QStringLiteral("LG"));
+        unit.connectAsCom(1);
+    }
+};
+
+TEST_F(DeviceStartTest, MasterDataRunsTheReaderActivationToItsEnd)
+{
+    ReaderSimulator reader;
+    reader.connectAsCom(1);
+    start();
+    window->mnuErfassen_Click();
+    EXPECT_TRUE(reader.activated());
+    EXPECT_TRUE(window->Comm->isOpen());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::MasterData);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(DeviceStartTest, MasterDataStartsTheClockUnitAndSendsOneNak)
+{
+    ClockUnitSimulator unit;
+    useClockUnit(unit, true); // the station antenna plays no part in master data
+    start();
+    ShowCounter panelShown;
+    window->picMC->installEventFilter(&panelShown);
+    window->mnuErfassen_Click();
+    EXPECT_EQ(panelShown.shows, 1);
+    EXPECT_FALSE(window->IsShown(window->picMC));
+    ASSERT_TRUE(window->Comm->isOpen());
+    EXPECT_FALSE(unit.clockSetting().isEmpty());
+    EXPECT_EQ(unit.recordsAcknowledged(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray(1, Nak); }, 2000))
+        << unit.lineAnswers().toHex().constData();
+    EXPECT_FALSE(KavroCom::IgnoreReaderInput);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+
+    // Entering again with the port open: no new activation, pending input dropped, one NAK.
+    unit.clearReceived();
+    unit.send("stale");
+    QTest::qWait(50);
+    window->mnuErfassen_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !unit.received().isEmpty(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(unit.received(), QByteArray(1, Nak));
+    EXPECT_EQ(window->Comm->inBufferCount(), 0);
+}
+
+TEST_F(DeviceStartTest, AClockUnitThatDoesNotAnswerIsReportedAndItsPortClosed)
+{
+    ClockUnitSimulator::Setup silent;
+    silent.ackPowerOnAt = 0;
+    ClockUnitSimulator unit(silent);
+    useClockUnit(unit, false);
+    start();
+    window->TimingDeviceStart(true);
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!"));
+    EXPECT_EQ(boxes.shown.last().icon, QMessageBox::Critical);
+    EXPECT_FALSE(window->Comm->isOpen());
+    EXPECT_FALSE(window->IsShown(window->picMC));
+    EXPECT_FALSE(KavroCom::IgnoreReaderInput);
+}
+
+TEST_F(DeviceStartTest, CancellingTheClockUnitStartShowsNoMessage)
+{
+    ClockUnitSimulator::Setup silent;
+    silent.ackPowerOnAt = 0;
+    ClockUnitSimulator unit(silent);
+    useClockUnit(unit, false);
+    KavroCom::Timings.powerOnLimit = 10000;
+    start();
+    QTimer::singleShot(200, [this] { window->cmdAbbrechen->click(); });
+    window->TimingDeviceStart(true);
+    EXPECT_TRUE(KavroCom::AbortRequested);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(window->IsShown(window->picMC));
+}
+
+TEST_F(DeviceStartTest, WithoutTheClockUnitTheReaderPathIsTaken)
+{
+    ReaderSimulator reader;
+    reader.connectAsCom(1);
+    setting(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("LG"));
+    start();
+    window->TimingDeviceStart(false);
+    EXPECT_TRUE(reader.activated());
+    EXPECT_FALSE(reader.received().contains('O'));
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include "data/Global.h"
+#include "data/IniFile.h"
+#include "mainwindow/MainMenus.h"
+#include "mainwindow/MainToolBar.h"
+#include "mainwindow/PanelStatusBar.h"
+#include "mainwindow/frmMain.h"
+#include "support/MsgBoxRecorder.h"
+#include "support/TestDatabase.h"
+#include "timing/KavroCom.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Rows of a list view: each row's cells joined by "|".
+inline QStringList ListRows(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(i)->text(c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Runs `answer` on the next modal dialog as soon as it is shown.
+inline void AnswerNextModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
+// A fresh program folder with an open, current database, the reader as timing device on a port
+// that does not exist (its start fails at once with a message), and a main window made on demand.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KavroCom::ResetDeviceState();
+        setting(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("LG"));
+        setting(QStringLiteral("Options"), QStringLiteral("Einsetzen"), QStringLiteral("LG"));
+        setting(QStringLiteral("Ports"), QStringLiteral("COM1"), db.file(QStringLiteral("no-device")));
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+        KavroCom::ResetDeviceState();
+    }
+
+    void setting(const QString &section, const QString &key, const QString &value) const
+    {
+        IniFile(db.file(QStringLiteral("Corvana.ini"))).SetStringValue(section, key, value);
+    }
+    QString setting(const QString &section, const QString &key) const
+    {
+        return IniFile(db.file(QStringLiteral("Corvana.ini"))).GetStringValue(section, key, QStringLiteral("<missing>"));
+    }
+
+    frmMain &start()
+    {
+        window = std::make_unique<frmMain>();
+        window->FarewellWaitMs = 0;
+        EXPECT_TRUE(window->Form_Load());
+        return *window;
+    }
+
+    // Gives every toolbar key a command that notes its key, so that every button is present.
+    void attachEveryToolbarCommand()
+    {
+        for (const ToolButtonDesign &design : ToolbarDesign())
+            window->AddToolbarCommand(design.key, [this, key = design.key] { clicked << key; });
+    }
+
+    QStringList visibleButtons() const
+    {
+        QStringList keys;
+        for (const ToolButtonDesign &design : ToolbarDesign())
+            if (window->ToolBar->button(design.key)->isVisible())
+                keys << design.key;
+        return keys;
+    }
+
+    QStringList panels() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= window->StatusBar->panelCount(); ++i)
+            texts << window->StatusBar->panelText(i);
+        return texts;
+    }
+
+    qint64 insertBreeder(const QString &name, const QVariantMap &more = {}) const
+    {
+        QVariantMap values = more;
+        values.insert(QStringLiteral("Name"), name);
+        return db.insert(QStringLiteral("Zuechter"), values);
+    }
+    void insertPigeon(const QString &nummer, qint64 breeder, const QVariantMap &more = {}) const
+    {
+        QVariantMap values = more;
+        values.insert(QStringLiteral("Nummer"), nummer);
+        values.insert(QStringLiteral("ZuechterID"), breeder);
+        db.insert(QStringLiteral("Tauben"), values);
+    }
+    qint64 insertFlight(const QString &place, const QString &release, const QVariantMap &more = {}) const
+    {
+        QVariantMap values = more;
+        values.insert(QStringLiteral("Ort"), place);
+        values.insert(QStringLiteral("Auflass"), release);
+        return db.insert(QStringLiteral("Reiseplan"), values);
+    }
+
+    TestDatabase db;
+    MsgBoxRecorder boxes;
+    std::unique_ptr<frmMain> window;
+    QStringList clicked;
+};

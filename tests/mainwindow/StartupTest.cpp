@@ -1,0 +1,276 @@
+#include "MainWindowTestKit.h"
+
+#include "data/Database.h"
+#include "mainwindow/VersionCheck.h"
+#include "mainwindow/frmupdate.h"
+#include "platform/SerialControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+struct StartCase
+{
+    const char *file;
+    const char *section;
+    const char *key;
+    const char *stored;                       // nullptr: the key is missing
+    std::function<bool(const frmMain &)> holds;
+    const char *afterStart;                   // the stored text after start-up
+};
+
+bool comTicked(const frmMain &w, int port)
+{
+    for (int i = 1; i <= 4; ++i)
+        if (w.menuAction(QStringLiteral("mnuCOM_%1").arg(i))->isChecked() != (i == port))
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(StartUp, SettingsAreReadAndOutOfRangeValuesWrittenBack)
+{
+    const StartCase cases[] = {
+        {"Corvana.ini", "Excel", "Format", "2", [](const frmMain &) { return Global::ExcelFormat == 0; }, "0"},
+        {"Corvana.ini", "Excel", "Format", "-1", [](const frmMain &) { return Global::ExcelFormat == 0; }, "0"},
+        {"Corvana.ini", "Excel", "Format", "1", [](const frmMain &) { return Global::ExcelFormat == 1; }, "1"},
+        {"Corvana.ini", "Excel", "Format", nullptr, [](const frmMain &) { return Global::ExcelFormat == 0; }, nullptr},
+        {"Corvana.ini", "Options", "COM", nullptr, [](const frmMain &w) { return comTicked(w, 1); }, "1"},
+        {"Corvana.ini", "Options", "COM", "0", [](const frmMain &w) { return comTicked(w, 1); }, "1"},
+        {"Corvana.ini", "Options", "COM", "5", [](const frmMain &w) { return comTicked(w, 1); }, "1"},
+        {"Corvana.ini", "Options", "COM", "3", [](const frmMain &w) { return comTicked(w, 3); }, "3"},
+        {"FTP_Dir.ini", "FTP-Intervall", "Sekunden", nullptr, [](const frmMain &w) { return w.tmrFTP->interval() == 5; }, nullptr},
+        {"FTP_Dir.ini", "FTP-Intervall", "Sekunden", "20", [](const frmMain &w) { return w.tmrFTP->interval() == 20; }, "20"},
+        {"FTP_Dir.ini", "FTP-Intervall", "Sekunden", "123456", [](const frmMain &w) { return w.tmrFTP->interval() == 12345; }, "123456"},
+        {"Corvana.ini", "options", "Metrisch", "yds", [](const frmMain &) { return !Global::MetricUnits; }, "yds"},
+        {"Corvana.ini", "options", "Metrisch", "YDS", [](const frmMain &) { return Global::MetricUnits; }, "YDS"},
+        {"Corvana.ini", "Options", "Metrisch", nullptr, [](const frmMain &) { return Global::MetricUnits; }, nullptr},
+        {"FTP_Dir.ini", "FTP-Upload", "Aktiv", "tRuE", [](const frmMain &) { return Global::FtpUploadActive; }, "tRuE"},
+        {"FTP_Dir.ini", "FTP-Upload", "Auflegen", "Ja", [](const frmMain &) { return !Global::FtpHangUp; }, "Ja"},
+        {"Corvana.ini", "Options", "Over", "lg", [](const frmMain &) { return Global::ReaderIsMasterUnit; }, "lg"},
+        {"Corvana.ini", "Options", "Over", "LG", [](const frmMain &) { return !Global::ReaderIsMasterUnit; }, "LG"},
+        {"Corvana.ini", "Options", "Einsetzen", nullptr, [](const frmMain &) { return Global::BasketingByStationAntenna; }, nullptr},
+        {"Corvana.ini", "Language", "CurrentLanguage", nullptr, [](const frmMain &) { return Global::UiLanguage == QLatin1String("Deutsch"); }, nullptr},
+        {"Corvana.ini", "Language", "CurrentLanguage", "English", [](const frmMain &) { return Global::UiLanguage == QLatin1String("English"); }, "English"},
+    };
+    for (const StartCase &c : cases) {
+        const QString label = QStringLiteral("[%1] %2=%3").arg(QLatin1String(c.section), QLatin1String(c.key),
+                                                                c.stored ? QLatin1String(c.stored) : QLatin1String("(missing)"));
+        TestDatabase folder;
+        MsgBoxRecorder boxes;
+        const IniFile ini(folder.file(QString::fromLatin1(c.file)));
+        if (c.stored)
+            ini.SetStringValue(QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.stored));
+        frmMain window;
+        ASSERT_TRUE(window.Form_Load()) << label.toStdString();
+        EXPECT_TRUE(c.holds(window)) << label.toStdString();
+        EXPECT_FALSE(window.tmrFTP->isActive()) << label.toStdString();
+        EXPECT_EQ(ini.GetStringValue(QLatin1String(c.section), QLatin1String(c.key), QStringLiteral("<missing>")),
+                  c.afterStart ? QLatin1String(c.afterStart) : QLatin1String("<missing>"))
+            << label.toStdString();
+        EXPECT_TRUE(boxes.shown.isEmpty()) << label.toStdString();
+        window.close();
+    }
+}
+
+TEST_F(MainWindowTest, StartUpEndsOnTheStartBoardWithTheCounts)
+{
+    const qint64 breeder = insertBreeder(QStringLiteral("Müller"));
+    insertPigeon(QStringLiteral("DV-1"), breeder);
+    insertPigeon(QStringLiteral("DV-2"), breeder, {{QStringLiteral("Aktiv"), 0}});
+    start();
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->IsShown(window->ToolBar));
+    EXPECT_FALSE(window->IsShown(window->StatusBar));
+    EXPECT_FALSE(window->IsShown(window->picUeberschrift));
+    EXPECT_TRUE(window->IsShown(window->PicHintergrund));
+    EXPECT_TRUE(window->IsShown(window->picBoard));
+    EXPECT_EQ(window->lblZEPoverview->text(), QStringLiteral("Züchter: \r\nTauben: \r\nPreisflüge: \r\nTraining: \r\n"));
+    EXPECT_EQ(window->lblanz->text(), QStringLiteral("   1\r\n   2\r\n   0\r\n   0\r\n"));
+    const ProgramVersion own = OwnVersion();
+    EXPECT_EQ(window->LogoLabel.value(1)->text(), QStringLiteral("Version %1.%2").arg(own.major).arg(own.minor, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(window->LogoLabel.value(3)->text(), QStringLiteral("Revision: %1").arg(own.revision));
+    EXPECT_EQ(Global::DegreeSign, QStringLiteral("\u00B0 "));
+    EXPECT_TRUE(window->StatusBar->isSimpleStyle());
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(window->Timer1->interval(), 900);
+    EXPECT_FALSE(window->Comm->isOpen());
+    EXPECT_TRUE(window->DatabaseOpen());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, OverviewCountsKeepTheirLastFourDigitsAndDoNotAccumulate)
+{
+    const qint64 breeder = insertBreeder(QStringLiteral("Viele"));
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12345) "
+                           "INSERT INTO Tauben (Nummer, ZuechterID) SELECT 'R' || i, ? FROM n"),
+            {breeder});
+    start();
+    window->ShowOverviewCounts();
+    EXPECT_EQ(window->lblanz->text(), QStringLiteral("   1\r\n2345\r\n   0\r\n   0\r\n"));
+}
+
+TEST_F(MainWindowTest, TheUserInterfaceIsTranslatedAtStartUp)
+{
+    db.write(QStringLiteral("language.ini"),
+             "[English]\r\n&Stammdaten erfassen=&Master data\r\nNeu=New\r\nAuflassort=Release point\r\n"
+             "Name=Name EN\r\nStatistik:=Statistics:\r\nZuechter gesamt=Breeders\r\nAbbrechen=Cancel\r\n");
+    setting(QStringLiteral("Language"), QStringLiteral("CurrentLanguage"), QStringLiteral("English"));
+    start();
+    EXPECT_EQ(window->menuAction(QStringLiteral("mnuErfassen"))->text(), QStringLiteral("&Master data"));
+    EXPECT_EQ(window->menuAction(QStringLiteral("mnuReiseplan"))->text(), QStringLiteral("&Reiseplan"));
+    EXPECT_EQ(window->ToolBar->toolTip(QStringLiteral("Neu")), QStringLiteral("New"));
+    EXPECT_EQ(window->ReiseplanListe->headerItem()->text(0), QStringLiteral("Release point"));
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("Statistics:"));
+    EXPECT_EQ(window->cmdAbbrechen->text(), QStringLiteral("Cancel"));
+    // The breeder list's headers wait for the master-data entry.
+    EXPECT_EQ(window->ZListe->headerItem()->text(0), QStringLiteral("Name"));
+    window->mnuErfassen_Click();
+    EXPECT_EQ(window->ZListe->headerItem()->text(0), QStringLiteral("Name EN"));
+    EXPECT_EQ(window->StatusBar->panelText(1), QStringLiteral("Breeders: 0 "));
+}
+
+TEST_F(MainWindowTest, ASecondCopyIsRefusedUntilTheFirstHasEnded)
+{
+    start();
+    {
+        frmMain second;
+        EXPECT_FALSE(second.Form_Load());
+        EXPECT_FALSE(second.isVisible());
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Das Programm ist bereist gestartet!")});
+        EXPECT_EQ(boxes.shown.value(0).icon, QMessageBox::Warning);
+    }
+    window->close();
+    window.reset();
+    frmMain third;
+    EXPECT_TRUE(third.Form_Load());
+    third.close();
+}
+
+TEST_F(MainWindowTest, AMissingDatabaseIsReportedAndNotCreated)
+{
+    CloseDB();
+    ASSERT_TRUE(QFile::remove(db.file(QStringLiteral("Data.mdb"))));
+    window = std::make_unique<frmMain>();
+    EXPECT_FALSE(window->Form_Load());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.value(0).text.startsWith(QStringLiteral("Fehler beim oeffnen der Datenbank!")));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("Data.mdb"))));
+}
+
+TEST_F(MainWindowTest, ABrokenDatabaseIsReportedAndLeftAsItWas)
+{
+    CloseDB();
+    const QByteArray garbage("Standard Jet DB\0\1\2 not sqlite at all", 36);
+    db.write(QStringLiteral("Data.mdb"), garbage);
+    window = std::make_unique<frmMain>();
+    EXPECT_FALSE(window->Form_Load());
+    EXPECT_FALSE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("Fehler beim oeffnen der Datenbank!")));
+    EXPECT_EQ(db.read(QStringLiteral("Data.mdb")), garbage);
+}
+
+TEST_F(MainWindowTest, AnUnreadableSettingsFileGivesTheDefaults)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 37) % 256));
+    db.write(QStringLiteral("Corvana.ini"), garbage);
+    db.write(QStringLiteral("FTP_Dir.ini"), garbage);
+    start();
+    EXPECT_EQ(Global::UiLanguage, QStringLiteral("Deutsch"));
+    EXPECT_EQ(Global::ExcelFormat, 0);
+    EXPECT_TRUE(Global::MetricUnits);
+    EXPECT_EQ(window->tmrFTP->interval(), 5);
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
+}
+
+namespace {
+// Answers every connection with one HTTP body, on a thread of its own.
+class OneAnswerServer
+{
+public:
+    explicit OneAnswerServer(QByteArray body) : m_body(std::move(body))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        m_port = m_server.serverPort();
+        m_server.moveToThread(&m_thread);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            socket->waitForReadyRead(2000);
+            socket->write("HTTP/1.0 200 OK\r\n\r\n" + m_body);
+            socket->waitForBytesWritten(2000);
+            socket->disconnectFromHost();
+            socket->deleteLater();
+        }, Qt::DirectConnection);
+        m_thread.start();
+    }
+    ~OneAnswerServer()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+
+private:
+    QByteArray m_body;
+    QTcpServer m_server;
+    QThread m_thread;
+    quint16 m_port = 0;
+};
+} // namespace
+
+TEST_F(MainWindowTest, ANewerVersionOnlineShowsTheNoticeBeforeTheWindow)
+{
+    OneAnswerServer server("99.0_1\r\n");
+    setting(QStringLiteral("Update"), QStringLiteral("URL"), server.base());
+    setting(QStringLiteral("Update"), QStringLiteral("Link"), QStringLiteral("  www.example.org/download "));
+    QString appData;
+    QString version;
+    bool mainWindowShown = true;
+    QStringList opened;
+    frmupdate::OpenLink = [&](const QString &url) { opened << url; };
+    AnswerNextModal([&](QWidget *modal) {
+        auto *notice = qobject_cast<frmupdate *>(modal);
+        ASSERT_NE(notice, nullptr);
+        appData = notice->lblAppData->text();
+        version = notice->lblversion->text();
+        mainWindowShown = window->isVisible();
+        notice->lbllink_Click();
+        notice->cmdSchliessen->click();
+    });
+    start();
+    EXPECT_EQ(appData, QStringLiteral("Eine neuere Version von KAVRO Corvana ist verfügbar!"));
+    EXPECT_EQ(version, QStringLiteral("Online: 99.0 Rev. 1"));
+    EXPECT_FALSE(mainWindowShown);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://www.example.org/download")});
+    EXPECT_EQ(window->OnlineVersionText, QStringLiteral("99.0 Rev. 1"));
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
+}
+
+TEST_F(MainWindowTest, AnUnusableVersionAnswerShowsNothing)
+{
+    OneAnswerServer server(QByteArray(60, '9'));
+    setting(QStringLiteral("Update"), QStringLiteral("URL"), server.base());
+    start();
+    EXPECT_TRUE(window->OnlineVersionText.isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(UpdateNotice, ALinkOfBlanksOpensNothing)
+{
+    QStringList opened;
+    frmupdate::OpenLink = [&](const QString &url) { opened << url; };
+    frmupdate notice;
+    notice.lbllink->setText(QStringLiteral("   "));
+    notice.lbllink_Click();
+    EXPECT_TRUE(opened.isEmpty());
+}
