@@ -1,0 +1,62 @@
+#include "data/BoundSql.h"
+
+namespace {
+// SQLite's extended result codes of a UNIQUE and a PRIMARY KEY violation.
+constexpr int SqliteConstraintUnique = 2067;
+constexpr int SqliteConstraintPrimaryKey = 1555;
+} // namespace
+
+bool SqlFailure::isDuplicateKey() const
+{
+    const int code = error.nativeErrorCode().toInt();
+    return code == SqliteConstraintUnique || code == SqliteConstraintPrimaryKey;
+}
+
+QSqlQuery ExecBound(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(DbConnection());
+    if (!query.prepare(sql))
+        throw SqlFailure{query.lastError()};
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw SqlFailure{query.lastError()};
+    return query;
+}
+
+QVariant ScalarBound(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = ExecBound(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QString ContainsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+DbTransaction::DbTransaction()
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.transaction())
+        throw SqlFailure{db.lastError()};
+    m_open = true;
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_open)
+        DbConnection().rollback();
+}
+
+void DbTransaction::commit()
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.commit())
+        throw SqlFailure{db.lastError()};
+    m_open = false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "data/Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// A statement on DbConnection that failed: the database's own error.
+struct SqlFailure
+{
+    QSqlError error;
+
+    int number() const { return DbError::from(error).number; }
+    QString description() const { return DbError::from(error).description; }
+    // The statement broke a UNIQUE or PRIMARY KEY constraint (a second row with the same key).
+    bool isDuplicateKey() const;
+};
+
+// Prepares `sql` on DbConnection, binds `values` in order to its "?" and runs it.
+// Throws SqlFailure when preparing or running fails.
+QSqlQuery ExecBound(const QString &sql, const QVariantList &values = {});
+
+// The first column of the first row of a query, or an invalid QVariant when there is no row.
+QVariant ScalarBound(const QString &sql, const QVariantList &values = {});
+
+// A LIKE pattern that finds `text` anywhere, with "%", "_" and "\" taken literally
+// (use it with ESCAPE '\').
+QString ContainsPattern(const QString &text);
+
+// One transaction on DbConnection: committed by commit(), rolled back when left without it.
+class DbTransaction
+{
+public:
+    DbTransaction();
+    ~DbTransaction();
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
+    void commit();
+
+private:
+    bool m_open = false;
+};

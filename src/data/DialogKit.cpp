@@ -1,0 +1,112 @@
+#include "data/DialogKit.h"
+
+#include "data/Global.h"
+#include "data/Helpers.h"
+#include "platform/MsgBox.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTimer>
+
+namespace {
+
+class SelectAllOnFocus : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            // After the mouse press has placed the cursor, so that a click selects all as well.
+            auto *box = static_cast<QWidget *>(watched);
+            QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+        }
+        return false;
+    }
+};
+
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(QObject *parent, const QString &allowed, bool backspaceAllowed)
+        : QObject(parent), m_allowed(allowed), m_backspaceAllowed(backspaceAllowed)
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace)
+            return !m_backspaceAllowed;
+        const QString text = key->text();
+        if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0) == QChar(0x7f))
+            return false;
+        for (QChar c : text) {
+            if (!m_allowed.contains(c))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_allowed;
+    bool m_backspaceAllowed;
+};
+
+} // namespace
+
+QString ControlArrayName(const QString &name, int index)
+{
+    return name + QLatin1Char('_') + QString::number(index);
+}
+
+QLineEdit *InputField(QWidget *parent, const QString &name, int maxLength, bool selectAllOnFocus)
+{
+    auto *box = NamedControl<QLineEdit>(parent, name);
+    box->setMaxLength(maxLength);
+    if (selectAllOnFocus)
+        box->installEventFilter(new SelectAllOnFocus(box));
+    return box;
+}
+
+void InstallKeyFilter(QLineEdit *box, const QString &allowed, bool backspaceAllowed)
+{
+    box->installEventFilter(new KeyFilter(box, allowed, backspaceAllowed));
+}
+
+void FocusAndSelectAll(QLineEdit *box)
+{
+    box->setFocus();
+    box->selectAll();
+}
+
+void SetTextColour(QWidget *control, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    control->setPalette(palette);
+}
+
+void ShowRuntimeError(QWidget *parent, RuntimeErrorForm form, int number, const QString &description)
+{
+    MsgBox(Translate(QStringLiteral("Laufzeitfehler")) + QString::fromLatin1(form.afterWord) + QString::number(number)
+               + QString::fromLatin1(form.beforeDescription) + description,
+           QMessageBox::Warning, QMessageBox::Ok, QString(), parent);
+}
+
+QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+HourGlass::HourGlass() { SetMousePointer(11); }
+HourGlass::~HourGlass() { SetMousePointer(0); }
