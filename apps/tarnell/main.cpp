@@ -1,5 +1,5 @@
-#include "data/IniFile.h"
 #include "data/ProgramFolder.h"
+#include "uploader/Tarnell.h"
 
 #include <QApplication>
 
@@ -7,8 +7,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnell"));
-    SetProgramFolder(ResolveProgramFolder(QApplication::arguments()));
-    TarnellIniFile ftpSettings(ProgramFile(QStringLiteral("FTP_Dir.ini")));
-    Q_UNUSED(ftpSettings);
-    return 0;
+    const QStringList arguments = QApplication::arguments();
+    SetProgramFolder(ResolveProgramFolder(arguments));
+    return RunTarnell(StripFolderArgument(arguments).mid(1));
 }

@@ -1,0 +1,10 @@
+#include "platform/DialUp.h"
+
+bool IsOnline()
+{
+    return false;
+}
+
+void HangUpAll()
+{
+}

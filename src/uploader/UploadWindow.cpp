@@ -1,0 +1,407 @@
+#include "uploader/UploadWindow.h"
+
+#include "data/Crypt.h"
+#include "data/ProgramFolder.h"
+#include "platform/DialUp.h"
+#include "platform/MsgBox.h"
+#include "uploader/TarnellArguments.h"
+#include "uploader/TarnellExit.h"
+#include "uploader/ZipPacking.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The server address of the start folder written at the very first start: none, so that
+// nothing is sent before the operator has configured the upload.
+const QString DefaultServerAddress;
+
+class BusyPointer
+{
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+QPushButton *button(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+UploadWindow::UploadWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("FTP-Upload der Ergebnis- und Leistungsdateien"));
+    buildControls();
+}
+
+void UploadWindow::buildControls()
+{
+    auto *fra = new QGroupBox(QStringLiteral("Zu sendende Dateien"), this);
+    fra->setObjectName(QStringLiteral("fra"));
+    lstDateien = new QListWidget(fra);
+    lstDateien->setObjectName(QStringLiteral("lstDateien"));
+    (new QVBoxLayout(fra))->addWidget(lstDateien);
+
+    cmdSelect = button("cmdSelect", QStringLiteral("&Dateien wählen"), this);
+    chkZIP = new QCheckBox(QStringLiteral("Dateien zippen"), this);
+    chkZIP->setObjectName(QStringLiteral("chkZIP"));
+    cmdSend = button("cmdSend", QStringLiteral("&Senden"), this);
+    cmdEnd = button("cmdEnd", QStringLiteral("&Beenden"), this);
+
+    picStati = new QFrame(this);
+    picStati->setObjectName(QStringLiteral("picStati"));
+    picStati->setFixedSize(14, 14);
+    picStati->setFrameShape(QFrame::Box);
+    picStati->setAutoFillBackground(true);
+    auto *lbl = new QLabel(QStringLiteral(" Onlinestatus"), this);
+    lbl->setObjectName(QStringLiteral("lbl"));
+
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(cmdSelect), static_cast<QWidget *>(chkZIP),
+                       static_cast<QWidget *>(cmdSend), static_cast<QWidget *>(cmdEnd)})
+        buttons->addWidget(w);
+    auto *status = new QHBoxLayout;
+    status->addWidget(picStati);
+    status->addWidget(lbl);
+    status->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(fra);
+    layout->addLayout(buttons);
+    layout->addLayout(status);
+
+    connect(cmdSelect, &QPushButton::clicked, this, &UploadWindow::cmdSelect_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &UploadWindow::cmdSend_Click);
+    connect(cmdEnd, &QPushButton::clicked, this, &QWidget::close);
+    connect(lstDateien, &QListWidget::itemClicked, this, &UploadWindow::lstDateien_Click);
+
+    tmrOnline = new QTimer(this);
+    tmrOnline->setObjectName(QStringLiteral("tmrOnline"));
+    connect(tmrOnline, &QTimer::timeout, this, [this] { ShowOnline(IsOnline()); });
+    tmrOnline->start(500);
+}
+
+bool UploadWindow::Form_Load(const QStringList &arguments)
+{
+    m_settings.setFile(ProgramFile(QStringLiteral("FTP_Dir.ini")));
+    if (!QFileInfo::exists(m_settings.File()))
+        m_settings.setStringValue(QStringLiteral("FTP-Startverzeichnis"), QStringLiteral("Verzeichnis"),
+                                  DefaultServerAddress + QStringLiteral("/flugdaten/upload"));
+    readSettings();
+
+    const TarnellArguments args = ParseTarnellCommandLine(arguments.join(QLatin1Char(' ')));
+    if (args.Empty) {
+        cmdSelect_Click();
+    } else {
+        applyArguments(args);
+        if (HiddenMode) {
+            runHidden();
+            return false;
+        }
+        show();
+    }
+    ShowOnline(IsOnline());
+    return true;
+}
+
+void UploadWindow::applyArguments(const TarnellArguments &args)
+{
+    HiddenMode = args.HiddenMode;
+    HangUpAfterSend = args.HangUpAfterSend;
+    MessagesOn = args.MessagesOn;
+    ArchiveName = args.ArchiveName;
+    if (args.ZipSwitchGiven) {
+        chkZIP->setChecked(args.ZipTicked);
+        chkZIP->setEnabled(false);
+    }
+    if (!args.Paths.isEmpty())
+        takeCommandLineFiles(args.Paths);
+}
+
+void UploadWindow::runHidden()
+{
+    m_exitStatus = TarnellExit::NothingSent;
+    if (lstDateien->count() == 0)
+        return;
+    cmdSend_Click();
+    if (HangUpAfterSend)
+        HangUpAll();
+}
+
+void UploadWindow::readSettings()
+{
+    const auto text = [this](const char *section, const char *key) {
+        return m_settings.StringValue(QLatin1String(section), QLatin1String(key)).trimmed();
+    };
+    LastFolder = text("FTP-Pfad", "Letzter");
+    ServerName = text("FTP-Server", "Name");
+    UserName = text("FTP-User", "Name");
+    Password = text("FTP-Passwort", "Passwort");
+    StartFolder = text("FTP-Startverzeichnis", "Verzeichnis");
+    // The settings dialog always stores the password scrambled, so it is unscrambled for every
+    // kind of start; a text that is no scrambled form is used as it stands.
+    try {
+        Password = UnscramblePassword(Password);
+    } catch (const CryptFormatError &) {
+    }
+}
+
+void UploadWindow::takeCommandLineFiles(const QStringList &paths)
+{
+    LastFolder = FolderOf(paths.first());
+    m_settings.setStringValue(QStringLiteral("FTP-Pfad"), QStringLiteral("Letzter"), LastFolder);
+    lstDateien->clear();
+    Folders.clear();
+    for (int i = 0; i < paths.size(); ++i)
+        AddFile(paths.at(i), i);
+}
+
+void UploadWindow::cmdSelect_Click()
+{
+    hide();
+    QFileDialog dialog(this, QStringLiteral("Upload-Datei wählen"), LastFolder,
+                       QStringLiteral("Alle Dateien (*);;ZIP-Files (*.zip)"));
+    dialog.setObjectName(QStringLiteral("cmdFile"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    if (files.isEmpty()) {
+        report(QStringLiteral("Es wurde keine Datei gewählt!"));
+    } else {
+        LastFolder = AddSlash(QFileInfo(files.first()).absolutePath());
+        lstDateien->clear();
+        Folders.clear();
+        for (int i = 0; i < files.size(); ++i)
+            AddFile(files.at(i), i);
+        m_settings.setStringValue(QStringLiteral("FTP-Pfad"), QStringLiteral("Letzter"), LastFolder);
+    }
+    show();
+}
+
+bool UploadWindow::AddFile(const QString &path, int index)
+{
+    const QString name = FileNameOf(path);
+    lstDateien->addItem(name);
+    if (Folders.size() < index + 1)
+        Folders.resize(index + 1);
+    Folders[index] = AddSlash(path.left(path.size() - name.size()));
+    return true;
+}
+
+void UploadWindow::lstDateien_Click()
+{
+    const int row = lstDateien->currentRow();
+    if (row >= 0 && row < Folders.size())
+        lstDateien->setToolTip(Folders.at(row) + lstDateien->item(row)->text());
+}
+
+void UploadWindow::cmdSend_Click()
+{
+    if (lstDateien->count() == 0)
+        return;
+    if (!Connected) {
+        const QString failure = setUpConnection();
+        if (!failure.isEmpty()) {
+            if (HangUpAfterSend)
+                HangUpIfOnline();
+            report(QStringLiteral("Fehler beim Verbindungsaufbau!\r\n") + failure);
+            m_exitStatus = TarnellExit::ConnectionFailed;
+            return;
+        }
+    }
+    bool noName = false;
+    const Tally tally = chkZIP->isChecked() ? sendArchive(noName) : sendEach();
+    if (noName) {
+        report(QStringLiteral("Es wurden keine Daten gesendet!"));
+        m_exitStatus = TarnellExit::NothingSent;
+        return;
+    }
+    if (tally.made > tally.failed)
+        lstDateien->clear();
+    if (tally.made > 0 && tally.failed == 0)
+        report(QStringLiteral("Datei(en) wurden gesendet!"), QMessageBox::Information);
+    if (HangUpAfterSend)
+        HangUpIfOnline();
+    m_exitStatus = tally.made == 0     ? TarnellExit::NothingSent
+                   : tally.failed > 0 ? TarnellExit::TransferFailed
+                                      : TarnellExit::Sent;
+}
+
+QString UploadWindow::setUpConnection()
+{
+    {
+        BusyPointer busy;
+        if (!m_ftp.Open())
+            return QStringLiteral("Es konnte keine Verbindung mit dem Internet hergestellt werden!");
+        if (!m_ftp.Connect(ServerName, UserName, Password)) {
+            m_ftp.Close();
+            return QStringLiteral("Es konnte keine Verbindung zu dem Server hergestellt werden!");
+        }
+    }
+    if (!ChangeDir(StartFolder)) {
+        m_ftp.Close();
+        return QStringLiteral("Es konnte keine Verbindung zu dem Uploadverzeichnis hergestellt werden!");
+    }
+    Connected = true;
+    return QString();
+}
+
+bool UploadWindow::ChangeDir(const QString &startFolder)
+{
+    // The start folder begins with the server address; what follows it is the remote folder.
+    const QString remoteFolder = startFolder.mid(ServerName.size());
+    if (remoteFolder.isEmpty())
+        return false;
+    bool changed = false;
+    {
+        BusyPointer busy;
+        changed = m_ftp.SetCurrentDirectory(remoteFolder);
+    }
+    if (!changed)
+        report(QStringLiteral("Verzeichnis nicht vorhanden!"));
+    return changed;
+}
+
+bool UploadWindow::UploadFile(const QString &localPath)
+{
+    const QString remoteName = FileNameOf(localPath);
+    if (remoteName.isEmpty())
+        return false;
+    bool sent = false;
+    {
+        BusyPointer busy;
+        sent = m_ftp.PutFile(localPath, remoteName);
+    }
+    if (!sent)
+        report(QStringLiteral("Übertragungsfehler!"));
+    return sent;
+}
+
+QString UploadWindow::entryPath(int row) const
+{
+    return Folders.value(row) + lstDateien->item(row)->text();
+}
+
+UploadWindow::Tally UploadWindow::sendEach()
+{
+    Tally tally;
+    for (int i = 0; i < lstDateien->count(); ++i) {
+        ++tally.made;
+        if (!UploadFile(entryPath(i)))
+            ++tally.failed;
+    }
+    return tally;
+}
+
+UploadWindow::Tally UploadWindow::sendArchive(bool &noName)
+{
+    const QString name = archiveName();
+    // A name from the command line could hold a folder; the archive stays in the program folder.
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        noName = true;
+        return {};
+    }
+    QStringList paths;
+    for (int i = 0; i < lstDateien->count(); ++i)
+        paths << entryPath(i);
+    const QString archive = ProgramFile(name + QStringLiteral(".ZIP"));
+    QFile::remove(archive);
+    // Files that cannot be packed are not sent either, and the operator learns of it.
+    bool sent = false;
+    if (VBZip(archive, paths))
+        sent = UploadFile(archive);
+    else
+        report(QStringLiteral("Übertragungsfehler!"));
+    if (sent)
+        m_settings.setStringValue(QStringLiteral("Last ZIP"), QStringLiteral("Name"), name);
+    QFile::remove(archive);
+    return {1, sent ? 0 : 1};
+}
+
+QString UploadWindow::archiveName()
+{
+    QString name = ArchiveName.trimmed();
+    if (chkZIP->isEnabled()) {
+        if (name.isEmpty())
+            name = m_settings.StringValue(QStringLiteral("Last ZIP"), QStringLiteral("Name")).trimmed();
+        return askArchiveName(name);
+    }
+    if (name.isEmpty()) {
+        const QString first = lstDateien->item(0)->text();
+        name = first.left(first.indexOf(QLatin1Char('.')));
+    }
+    return name;
+}
+
+QString UploadWindow::askArchiveName(QString name)
+{
+    static const QString forbidden = QStringLiteral(",.+*?/\\&\"§$%()[]~´';:");
+    static const QString prompt = QStringLiteral("Geben Sie den Namen ein,\r\nunter dem das Arichiv auf dem\r\n"
+                                                 "FTP-Server gesichert werden soll:\r\n   (Keine Sonderzeichen)");
+    for (;;) {
+        bool answered = false;
+        const QString answer = QInputDialog::getText(this, QStringLiteral("Archivname (ohne Erweiterung)"), prompt,
+                                                     QLineEdit::Normal, name, &answered);
+        if (!answered)
+            return QString();
+        name = answer.trimmed().toUpper();
+        const bool refused = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return forbidden.contains(c); });
+        if (!refused)
+            return name;
+        QApplication::beep();
+    }
+}
+
+void UploadWindow::ShowOnline(bool online)
+{
+    QPalette palette = picStati->palette();
+    palette.setColor(QPalette::Window, online ? QColor(0x00, 0xC0, 0x00) : QColor(0xFF, 0x00, 0x00));
+    picStati->setPalette(palette);
+    if (!online)
+        Connected = false;
+}
+
+void UploadWindow::HangUpIfOnline()
+{
+    if (IsOnline())
+        HangUpAll();
+}
+
+bool UploadWindow::messagesShown() const
+{
+    return isVisible() || MessagesOn;
+}
+
+void UploadWindow::report(const QString &text, QMessageBox::Icon icon)
+{
+    if (messagesShown())
+        MsgBox(text, icon, QMessageBox::Ok, QStringLiteral("Tarnell"), isVisible() ? this : nullptr);
+}
+
+void UploadWindow::closeEvent(QCloseEvent *event)
+{
+    m_ftp.Close();
+    event->accept();
+    emit closed();
+}
