@@ -1,8 +1,11 @@
 #pragma once
 #include "data/DatabaseView.h"
 #include "data/MainWindowLink.h"
+#include "mainwindow/MainReceiveView.h"
 #include "mainwindow/SingleInstance.h"
+#include "timing/ClockingView.h"
 #include "timing/DeviceUi.h"
+#include "timing/ReceiveHandler.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Lamp;
 class frmAuswahl;
@@ -20,6 +24,7 @@ class PanelStatusBar;
 class SerialControl;
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -56,10 +61,23 @@ public:
     bool IsShown(const QWidget *control) const;
     void ShowStartBoard();
     void StoreClockedCount();
-    void TimingDeviceStart(bool clockUnitWanted);
+    // True when it has just started the clock unit (not aborted).
+    bool TimingDeviceStart(bool clockUnitWanted);
     void mnuErfassen_Click();
     void mnuReiseplan_Click();
     void mnuOpenTraining_Click();
+    // Basketing (BasketingMode.cpp): the mode entry and the toolbar keys "AlleEinsetzen" and
+    // "GesetztLoeschen" in that mode.
+    void mnuEinsetzen_Click();
+    void AlleEinsetzen_Click();
+    void GesetztLoeschen_Click();
+    // Clocking (frmMainClocking.cpp): the prize-flight entry (F5) and the start of clocking.
+    void mnuPreisflug_Click();
+    void StartClocking();
+    // The flight being clocked, carried on by each arrival.
+    ClockingState Clocking;
+    // The periodic upload of the rank page runs while set.
+    bool RankPageUploadOn = false;
 
     // --- Lists --------------------------------------------------------------------------------
     void ZListe_laden(qint32 key = 0) override;
@@ -162,6 +180,8 @@ public:
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *tmrFTP = nullptr;
+    // The receive handler of Comm (Comm_OnComm); the clocking stages are set on it.
+    std::unique_ptr<ReceiveHandler> Receiver;
 
     QAction *menuAction(const QString &name) const;
 
@@ -193,6 +213,13 @@ public:
     bool isBasketingMode() const override;
     QWidget *dialogOwner() override;
 
+    // --- Record commands, list keys and chip-ring entry (frmMainRecordCommands.cpp) -------------
+    // The code confirmed in the chip-ring entry box frmeingabebox; empty when nothing was entered.
+    QString EnteredChipCode;
+    // Runs one step of a toolbar command inside the toolbar's error trap: a failure is shown as a
+    // run-time error and the command goes on with its next step. False when the step failed.
+    bool RunTrapped(const std::function<void()> &step);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -210,6 +237,12 @@ private:
     void buildClockUnitPanel(QWidget *client);
     void buildTimers();
     void attachCommands();
+    void attachReceiveHandler();
+    void attachBasketingCommands();
+    void attachClockingCommands();
+    bool prepareFlightClocking();
+    void prepareTrainingClocking();
+    void showClockingControls();
     QTreeWidget *newList(QWidget *parent, const QString &name, const QStringList &headers, const QString &font);
     void placeDesignGeometry();
 
@@ -236,6 +269,26 @@ private:
     void PlaySound(const QString &name, bool beep);
     bool handleWindowKey(int key);
 
+    // Record commands, list keys and chip-ring entry (frmMainRecordCommands.cpp).
+    void attachRecordCommands();
+    void NewRecord();
+    void EditRecord();
+    void DeleteRecord();
+    void openRecordDialog();
+    void deleteBreeder();
+    void deletePigeon();
+    void deleteFlight();
+    void deleteSavedTraining();
+    void RestartTimingDevice();
+    void AssignReadRing();
+    void RemoveRing();
+    void AssignChipRing();
+    bool moveRingTo(const QString &code, const QString &nummer);
+    void showPigeonAgain(const QString &nummer);
+    // True when the key was acted on (it is then not passed on to the list).
+    bool ListKeyDown(const QKeyEvent &event);
+    void Konstatierliste_KeyDown(const QKeyEvent &event);
+
     QWidget *m_client = nullptr;
     SingleInstance m_instance;
     bool m_databaseOpen = false;
@@ -245,4 +298,6 @@ private:
     bool m_loaded = false;
     std::function<void()> m_settingsDialog;
     frmAuswahl *m_flightChoice = nullptr; // made on first use, kept for the whole run
+    std::unique_ptr<MainReceiveView> m_receiveView;
+    std::unique_ptr<ClockingView> m_clockingView;
 };

@@ -249,8 +249,13 @@ void frmMain::buildBasketingAndClocking(QWidget *client)
         {2, "Gesamt konstatiert:", 2700, 1800, 240, &GesamtKonstatiert, "GesamtKonstatiert", 4500, 900},
     };
     for (const CaptionedValue &l : panelLabels) {
-        captionLabel(Frame[l.frame], QString::fromUtf8(l.caption), l.captionLeft, l.top, l.captionWidth);
+        QLabel *caption = captionLabel(Frame[l.frame], QString::fromUtf8(l.caption), l.captionLeft, l.top, l.captionWidth);
         *l.value = valueLabel(Frame[l.frame], QString::fromLatin1(l.name), l.valueLeft, l.top, l.valueWidth);
+        // The captions that the modes show and hide: Label(3) and Label(6).
+        if (l.value == &GesamtGesetzt)
+            caption->setObjectName(ControlArrayName(QStringLiteral("Label"), 3));
+        if (l.value == &GesamtKonstatiert)
+            caption->setObjectName(ControlArrayName(QStringLiteral("Label"), 6));
     }
     lblAntennen = valueLabel(Frame[2], QStringLiteral("lblAntennen"), 5550, 240, 4400);
     shpeKontroll = NamedControl<Lamp>(Frame[2], QStringLiteral("shpeKontroll"), AliveLampColor);
@@ -321,6 +326,10 @@ void frmMain::attachCommands()
     AddMenuCommand(QStringLiteral("mnuOpenTraining"), [this] { mnuOpenTraining_Click(); });
     AddMenuCommand(QStringLiteral("mnuBeenden"), [this] { mnuBeenden_Click(); });
     AddMenuCommand(QStringLiteral("mnuInfo"), [this] { mnuInfo_Click(); });
+    attachRecordCommands();
+    attachReceiveHandler();
+    attachBasketingCommands();
+    attachClockingCommands();
 }
 
 void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)
@@ -330,7 +339,8 @@ void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)
 
 void frmMain::AddToolbarCommand(const QString &key, std::function<void()> command)
 {
-    ToolBar->setCommand(key, std::move(command));
+    // Every toolbar command runs inside the toolbar's error trap.
+    ToolBar->setCommand(key, [this, command = std::move(command)] { RunTrapped(command); });
 }
 
 QAction *frmMain::menuAction(const QString &name) const

@@ -88,6 +88,7 @@ TEST_F(DeviceStartTest, MasterDataStartsTheClockUnitAndSendsOneNak)
 
     // Entering again with the port open: no new activation, pending input dropped, one NAK.
     unit.clearReceived();
+    KavroCom::IgnoreReaderInput = true; // keeps the receive handler from taking the input first
     unit.send("stale");
     QTest::qWait(50);
     window->mnuErfassen_Click();

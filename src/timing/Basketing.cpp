@@ -1,0 +1,197 @@
+#include "timing/Basketing.h"
+
+#include "data/BoundSql.h"
+#include "data/DialogKit.h"
+#include "data/Global.h"
+#include "data/IniFile.h"
+#include "data/Regional.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+const QColor RingShownColour(0, 0, 255);   // &HFF0000
+const QColor RefusalColour(255, 0, 0);     // &HFF
+
+QDateTime wholeSeconds(const QDateTime &time)
+{
+    return time.addMSecs(-time.time().msec());
+}
+
+void showRefusal(const QString &text, const BasketingPanel &panel)
+{
+    panel.Taubennummer->setText(Translate(text));
+    SetTextColour(panel.Taubennummer, RefusalColour);
+}
+
+// The basketing time and Ghm of a new entry: the clock unit's time when the clock unit reads the
+// basketing; otherwise the PC's time, with the check field when the station antenna reads it.
+QDateTime basketingTime(const ReceivedRecord &record)
+{
+    if (Global::ReaderIsMasterUnit && !Global::BasketingByStationAntenna)
+        return record.receivedTime;
+    return wholeSeconds(QDateTime::currentDateTime());
+}
+
+std::optional<QString> basketingGhm(const ReceivedRecord &record)
+{
+    if (Global::BasketingByStationAntenna)
+        return record.checkField;
+    return std::nullopt;
+}
+
+void showBreederCounts(const BasketingPanel &panel, const QVariant &breederId, qint32 flightId, int flightCount)
+{
+    panel.TaubenGesamt->setText(ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE ZuechterID=?"), {breederId}).toString());
+    panel.TaubenGesetzt->setText(ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Tauben JOIN Flugdaten ON Tauben.Nummer=Flugdaten.TaubenNr "
+                                                            "WHERE Tauben.ZuechterID=? AND Flugdaten.FlugID=?"),
+                                             {breederId, flightId})
+                                     .toString());
+    panel.GesamtGesetzt->setText(QString::number(flightCount));
+}
+
+} // namespace
+
+bool BreederMayBasket(const QString &payed)
+{
+    const qint32 rule = SettingsIni().GetLongValue(QStringLiteral("options"), QStringLiteral("Einsatzbezahlt"), 0);
+    return rule == 0 || (rule == 1 && payed == QLatin1String("OK"));
+}
+
+BasketingOutcome RegisterBasketing(const ReceivedRecord &record, const RingLookup &lookup, ReceiveView &view)
+{
+    const BasketingPanel panel = view.BasketingControls();
+    view.ShowRingCaption(record.chipCode);
+    if (!lookup.found()) {
+        showRefusal(QStringLiteral("nicht gefunden!"), panel);
+        return BasketingOutcome::NotFound;
+    }
+    if (!BreederMayBasket(lookup.value(QStringLiteral("Payed")).toString())) {
+        showRefusal(QStringLiteral("nicht bezahlt!"), panel);
+        view.ShowRingCaption(Translate(QStringLiteral("nicht bezahlt!")));
+        return BasketingOutcome::NotPaid;
+    }
+    const QString ringNumber = lookup.value(QStringLiteral("Nummer")).toString();
+    const QString breederName = lookup.value(QStringLiteral("Name")).toString();
+    panel.Taubennummer->setText(ringNumber);
+    SetTextColour(panel.Taubennummer, RingShownColour);
+    panel.Zuechtername->setText(QLatin1Char(' ') + breederName);
+
+    const qint32 flightId = Global::CurrentFlightID;
+    const BasketingEntry entry = StoreBasketing(ringNumber, flightId, basketingTime(record), basketingGhm(record));
+    if (entry.isNew)
+        AppendBasketingRow(panel.EinsatzListe, breederName, ringNumber, entry.gesetzt);
+    else
+        SelectBasketingRow(panel.EinsatzListe, ringNumber);
+
+    panel.Datum->setText(entry.gesetzt.isValid() ? Regional::ShortDate(entry.gesetzt.date()) : QString());
+    panel.Uhrzeit->setText(entry.gesetzt.isValid() ? Regional::LongTime(entry.gesetzt.time()) : QString());
+    showBreederCounts(panel, lookup.value(QStringLiteral("ZuechterID")), flightId, entry.flightCount);
+    return entry.isNew ? BasketingOutcome::Registered : BasketingOutcome::ReadAgain;
+}
+
+BasketingEntry StoreBasketing(const QString &ringNumber, qint32 flightId, const QDateTime &gesetzt,
+                              const std::optional<QString> &ghm)
+{
+    DbTransaction transaction;
+    BasketingEntry entry;
+    QSqlQuery existing = ExecBound(QStringLiteral("SELECT Gesetzt FROM Flugdaten WHERE TaubenNr=? AND FlugID=? ORDER BY rowid LIMIT 1"),
+                                   {ringNumber, flightId});
+    if (existing.next()) {
+        entry.gesetzt = DbDateTimeValue(existing.value(0));
+    } else {
+        entry.isNew = true;
+        entry.gesetzt = wholeSeconds(gesetzt);
+        if (ghm)
+            ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,FlugID,Gesetzt,Ghm) VALUES(?,?,?,?)"),
+                      {ringNumber, flightId, DbDateTimeText(entry.gesetzt), *ghm});
+        else
+            ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,FlugID,Gesetzt) VALUES(?,?,?)"),
+                      {ringNumber, flightId, DbDateTimeText(entry.gesetzt)});
+    }
+    entry.flightCount = FlightEntryCount(flightId);
+    ExecBound(QStringLiteral("UPDATE Reiseplan SET Gesetzt=? WHERE ID=?"), {entry.flightCount, flightId});
+    transaction.commit();
+    return entry;
+}
+
+int FlightEntryCount(qint32 flightId)
+{
+    return ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flightId}).toInt();
+}
+
+void AppendBasketingRow(QTreeWidget *list, const QString &breederName, const QString &ringNumber,
+                        const QDateTime &gesetzt)
+{
+    const int position = list->topLevelItemCount() + 1;
+    auto *row = new QTreeWidgetItem(list);
+    row->setText(0, Regional::FormatText(QString::number(position), QStringLiteral("@@@@@@@@@")));
+    row->setText(1, breederName);
+    row->setText(2, ringNumber);
+    row->setText(3, gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString());
+    list->setCurrentItem(row);
+    list->scrollToItem(row);
+}
+
+bool SelectBasketingRow(QTreeWidget *list, const QString &ringNumber)
+{
+    const QList<QTreeWidgetItem *> rows = list->findItems(ringNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive, 2);
+    if (rows.isEmpty())
+        return false;
+    list->setCurrentItem(rows.first());
+    list->scrollToItem(rows.first());
+    return true;
+}
+
+void LoadBasketingList(QTreeWidget *list, qint32 flightId)
+{
+    QSqlQuery rows = ExecBound(QStringLiteral("SELECT Zuechter.Name, Tauben.Nummer, Flugdaten.Gesetzt FROM Flugdaten "
+                                              "JOIN Tauben ON Flugdaten.TaubenNr=Tauben.Nummer "
+                                              "JOIN Zuechter ON Tauben.ZuechterID=Zuechter.ID "
+                                              "WHERE Flugdaten.FlugID=? AND Flugdaten.Gesetzt IS NOT NULL "
+                                              "ORDER BY Flugdaten.Gesetzt, Tauben.ZuechterID, Flugdaten.rowid"),
+                               {flightId});
+    list->clear();
+    list->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem *> items;
+    while (rows.next()) {
+        auto *row = new QTreeWidgetItem;
+        row->setText(0, Regional::FormatText(QString::number(items.size() + 1), QStringLiteral("@@@@@@@@@")));
+        row->setText(1, rows.value(0).toString());
+        row->setText(2, rows.value(1).toString());
+        row->setText(3, Regional::GeneralDate(DbDateTimeValue(rows.value(2))));
+        items.append(row);
+    }
+    list->addTopLevelItems(items);
+    list->setUpdatesEnabled(true);
+    if (!items.isEmpty()) {
+        list->setCurrentItem(items.last());
+        list->scrollToItem(items.last());
+    }
+}
+
+void ClearPigeonLabels(const BasketingPanel &panel)
+{
+    for (QLabel *label : {panel.Taubennummer, panel.Datum, panel.Uhrzeit, panel.Zuechtername})
+        label->clear();
+    panel.TaubenGesamt->setText(QStringLiteral("0"));
+    panel.TaubenGesetzt->setText(QStringLiteral("0"));
+}
+
+int BasketAllPigeons(qint32 flightId, const QDateTime &gesetzt)
+{
+    DbTransaction transaction;
+    DeleteFlightEntries(flightId);
+    ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,Gesetzt,FlugID) SELECT Nummer,?,? FROM Tauben "
+                             "WHERE ERing<>'' AND ERing<>'FFFFFFFF'"),
+              {DbDateTimeText(wholeSeconds(gesetzt)), flightId});
+    const int count = FlightEntryCount(flightId);
+    transaction.commit();
+    return count;
+}
+
+void DeleteFlightEntries(qint32 flightId)
+{
+    ExecBound(QStringLiteral("DELETE FROM Flugdaten WHERE FlugID=?"), {flightId});
+}
