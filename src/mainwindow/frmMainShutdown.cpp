@@ -136,6 +136,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (handleWindowKey(key))
             return true;
+        if ((widget == ZListe || widget == TListe) && ListKeyDown(*static_cast<QKeyEvent *>(event)))
+            return true;
+        if (widget == Konstatierliste)
+            Konstatierliste_KeyDown(*static_cast<QKeyEvent *>(event));
         if (widget == ReiseplanListe) {
             const int position = key == Qt::Key_Insert ? 1 : key == Qt::Key_Delete ? 3 : key == Qt::Key_F2 ? 2 : 0;
             if (position != 0) {

@@ -21,38 +21,44 @@ QStringList menuTexts(const QMenu *menu)
 
 TEST_F(MainWindowTest, OnlyEntriesWithACommandAreOffered)
 {
-    start();
+    // Menus and toolbar holding only the start-up commands of the main window (which gains the
+    // commands of later work).
+    QMenuBar bar;
+    MainMenus menus(&bar, nullptr);
+    MainToolBar toolBar;
+    for (const char *name : {"mnuErfassen", "mnuReiseplan", "mnuOpenTraining", "mnuBeenden", "mnuInfo"})
+        menus.setCommand(QLatin1String(name), [] {});
     QStringList topMenus;
-    for (const QAction *action : window->menuBar()->actions())
+    for (const QAction *action : bar.actions())
         topMenus << action->objectName();
     EXPECT_EQ(topMenus, (QStringList{QStringLiteral("mnuProgramm"), QStringLiteral("mnutrainingtop"),
                                      QStringLiteral("mnuFragezeichen")}));
-    EXPECT_FALSE(window->menuAction(QStringLiteral("mnuFragezeichen"))->isVisible());
-    EXPECT_FALSE(window->menuAction(QStringLiteral("mnuFragezeichen"))->isEnabled());
-    const QMenu *program = window->Menus->menu(QStringLiteral("mnuProgramm"));
+    EXPECT_FALSE(menus.action(QStringLiteral("mnuFragezeichen"))->isVisible());
+    EXPECT_FALSE(menus.action(QStringLiteral("mnuFragezeichen"))->isEnabled());
+    const QMenu *program = menus.menu(QStringLiteral("mnuProgramm"));
     EXPECT_EQ(menuTexts(program), (QStringList{QStringLiteral("mnuErfassen"), QStringLiteral("mnuReiseplan"),
                                                QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
                                                QStringLiteral("mnuBeenden")}));
-    EXPECT_EQ(window->menuAction(QStringLiteral("mnuErfassen"))->shortcut(), QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(window->menuAction(QStringLiteral("mnuReiseplan"))->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(menus.action(QStringLiteral("mnuErfassen"))->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(menus.action(QStringLiteral("mnuReiseplan"))->shortcut(), QKeySequence(Qt::Key_F7));
     for (const ToolButtonDesign &design : ToolbarDesign())
-        EXPECT_FALSE(window->ToolBar->isPresent(design.key)) << design.key.toStdString();
+        EXPECT_FALSE(toolBar.isPresent(design.key)) << design.key.toStdString();
 
     // A later command takes its designed place, with its key; the menu it lies in appears.
     int basketing = 0;
-    window->AddMenuCommand(QStringLiteral("mnuEinsetzen"), [&] { ++basketing; });
-    window->AddMenuCommand(QStringLiteral("mnuDatensicherung"), [] {});
+    menus.setCommand(QStringLiteral("mnuEinsetzen"), [&] { ++basketing; });
+    menus.setCommand(QStringLiteral("mnuDatensicherung"), [] {});
     EXPECT_EQ(menuTexts(program).mid(0, 3), (QStringList{QStringLiteral("mnuErfassen"), QStringLiteral("mnuEinsetzen"),
                                                          QStringLiteral("mnuReiseplan")}));
-    window->menuAction(QStringLiteral("mnuEinsetzen"))->trigger();
+    menus.action(QStringLiteral("mnuEinsetzen"))->trigger();
     EXPECT_EQ(basketing, 1);
-    EXPECT_EQ(window->menuAction(QStringLiteral("mnuEinsetzen"))->shortcut(), QKeySequence(Qt::Key_F4));
-    EXPECT_TRUE(window->Menus->isPresent(QStringLiteral("mnuExtras")));
-    window->AddToolbarCommand(QStringLiteral("Antenne"), [] {});
-    EXPECT_TRUE(window->ToolBar->isPresent(QStringLiteral("Antenne")));
-    EXPECT_TRUE(window->ToolBar->isPresent(QStringLiteral("Trenn1")));
-    EXPECT_FALSE(window->ToolBar->isPresent(QStringLiteral("Neu")));
-    EXPECT_EQ(window->ToolBar->button(QStringLiteral("Antenne")), window->ToolBar->buttonAt(5));
+    EXPECT_EQ(menus.action(QStringLiteral("mnuEinsetzen"))->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_TRUE(menus.isPresent(QStringLiteral("mnuExtras")));
+    toolBar.setCommand(QStringLiteral("Antenne"), [] {});
+    EXPECT_TRUE(toolBar.isPresent(QStringLiteral("Antenne")));
+    EXPECT_TRUE(toolBar.isPresent(QStringLiteral("Trenn1")));
+    EXPECT_FALSE(toolBar.isPresent(QStringLiteral("Neu")));
+    EXPECT_EQ(toolBar.button(QStringLiteral("Antenne")), toolBar.buttonAt(5));
 }
 
 TEST_F(MainWindowTest, TheMenuEntryEndsTheProgram)
