@@ -121,10 +121,22 @@ void frmMain::attachRecordCommands()
     AddToolbarCommand(QStringLiteral("Eigenschaften"), [this] { EditRecord(); });
     AddToolbarCommand(QStringLiteral("Loeschen"), [this] { DeleteRecord(); });
     AddToolbarCommand(QStringLiteral("Suchen"), [this] { ShowSearchDialog(*this, this); });
+    ToolBar->setMenuCommand(QStringLiteral("Suchen"), QStringLiteral("ZSuchen"), [this] { SearchInList(ZListe); });
+    ToolBar->setMenuCommand(QStringLiteral("Suchen"), QStringLiteral("TSuchen"), [this] { SearchInList(TListe); });
     AddToolbarCommand(QStringLiteral("Antenne"), [this] { RestartTimingDevice(); });
     AddToolbarCommand(QStringLiteral("Zuordnen"), [this] { AssignReadRing(); });
     AddToolbarCommand(QStringLiteral("RingLoeschen"), [this] { RemoveRing(); });
     AddMenuCommand(QStringLiteral("mnutaubenzusammenfuehren"), [this] { ShowHandOverDialog(*this, this); });
+}
+
+// The drop-down entries of "Suchen": the search follows the list that has the focus. An empty
+// breeder list has nothing to search; the pigeon search opens even on an empty list.
+void frmMain::SearchInList(QTreeWidget *list)
+{
+    if (list == ZListe && ZListe->topLevelItemCount() == 0)
+        return;
+    list->setFocus();
+    ShowSearchDialog(*this, this);
 }
 
 bool frmMain::RunTrapped(const std::function<void()> &step)

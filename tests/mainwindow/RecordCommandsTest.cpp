@@ -297,6 +297,19 @@ TEST_F(RecordCommandsTest, SearchAndHandOverOpenTheirDialogs)
     }
     EXPECT_EQ(title, QStringLiteral("Zuechter suchen"));
 
+    // The drop-down entries choose the list to search, whatever has the focus.
+    for (const auto &[entry, expectedTitle] :
+         {std::pair{"TSuchen", "Taube suchen"}, std::pair{"ZSuchen", "Zuechter suchen"}}) {
+        focus(entry == QLatin1String("TSuchen") ? window->ZListe : window->TListe);
+        ModalWatcher watcher([&title](QDialog *dialog) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        window->ToolBar->menuEntry(QString::fromLatin1(entry))->trigger();
+        EXPECT_EQ(watcher.seen.size(), 1) << entry;
+        EXPECT_EQ(title, QString::fromLatin1(expectedTitle)) << entry;
+    }
+
     // Menu "Extras": hand the selected pigeons over to another breeder.
     ASSERT_TRUE(window->Menus->isPresent(QStringLiteral("mnutaubenzusammenfuehren")));
     EXPECT_TRUE(window->menuAction(QStringLiteral("mnutaubenzusammenfuehren"))->isEnabled());
