@@ -13,6 +13,7 @@
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/MainReceiveView.h"
 #include "platform/MsgBox.h"
+#include "publishing/LiveList.h"
 #include "timing/Basketing.h"
 
 #include <QAction>
@@ -54,12 +55,13 @@ void frmMain::attachBasketingCommands()
     AddMenuCommand(QStringLiteral("mnuEinsetzen"), [this] { mnuEinsetzen_Click(); });
     AddToolbarCommand(QStringLiteral("AlleEinsetzen"), [this] { AlleEinsetzen_Click(); });
     AddToolbarCommand(QStringLiteral("GesetztLoeschen"), [this] { GesetztLoeschen_Click(); });
-    // The date and time panels of the basketing status bar keep the clock.
+    // The date and time panels of the basketing and clocking status bars keep the clock.
     auto *clock = new QTimer(this);
     clock->setObjectName(QStringLiteral("tmrStatusClock"));
     clock->setInterval(1000);
     connect(clock, &QTimer::timeout, this, [this, clock] {
-        if (CurrentMode() != WorkMode::Basketing || StatusBar->panelCount() != 3) {
+        const WorkMode mode = CurrentMode();
+        if ((mode != WorkMode::Basketing && mode != WorkMode::Clocking) || StatusBar->panelCount() != 3) {
             clock->stop();
             return;
         }
@@ -165,4 +167,6 @@ void frmMain::GesetztLoeschen_Click()
     ClearPigeonLabels(m_receiveView->BasketingControls());
     EinsatzListe->clear();
     SetMousePointer(0);
+    SendLiveDelete(flightId);
+    Timer1->start();
 }

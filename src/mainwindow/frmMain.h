@@ -282,6 +282,7 @@ private:
     void RestartTimingDevice();
     void AssignReadRing();
     void RemoveRing();
+    void SearchInList(QTreeWidget *list);
     void AssignChipRing();
     bool moveRingTo(const QString &code, const QString &nummer);
     void showPigeonAgain(const QString &nummer);

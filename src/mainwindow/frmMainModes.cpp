@@ -81,17 +81,19 @@ void frmMain::StoreClockedCount()
     }
 }
 
-void frmMain::TimingDeviceStart(bool clockUnitWanted)
+bool frmMain::TimingDeviceStart(bool clockUnitWanted)
 {
     if (!clockUnitWanted) {
         ActivateReaderAntenna();
-        return;
+        return false;
     }
+    bool started = false;
     if (!Comm->isOpen()) {
         picMC->move((m_client->width() - picMC->width()) / 2, (m_client->height() - picMC->height()) / 2);
         picMC->raise();
         picMC->show();
-        if (!ActivateClockUnit() && !KavroCom::AbortRequested) {
+        started = ActivateClockUnit() && !KavroCom::AbortRequested;
+        if (!started && !KavroCom::AbortRequested) {
             MsgBox(Translate(QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!")), QMessageBox::Critical);
             if (Comm->isOpen())
                 Comm->close();
@@ -107,6 +109,7 @@ void frmMain::TimingDeviceStart(bool clockUnitWanted)
             // A port that fails here is reported by the next device start.
         }
     }
+    return started;
 }
 
 void frmMain::mnuErfassen_Click()

@@ -1,0 +1,299 @@
+#include "timing/RaceArrival.h"
+
+#include "data/BoundSql.h"
+#include "data/Database.h"
+#include "data/Global.h"
+#include "data/ProgramFolder.h"
+#include "data/Regional.h"
+#include "data/Win1252.h"
+#include "platform/MsgBox.h"
+#include "platform/PrinterSink.h"
+#include "publishing/LiveList.h"
+#include "publishing/RankPage.h"
+#include "timing/ClockingView.h"
+#include "timing/KavroCom.h"
+#include "timing/frmDirectPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTreeWidget>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// Column texts of Top5Liste and Konstatierliste.
+enum ListColumn { PlaceColumn = 1, RingColumn, BreederColumn, ArrivalColumn, SpeedColumn, AntennaColumn };
+
+// A publishing step after the arrival is stored: a failure skips the step, never the arrival.
+template<typename Step>
+void bestEffort(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+QTreeWidgetItem *lastListedRow(ClockingView &view)
+{
+    QTreeWidget *clocked = view.ClockingList();
+    if (clocked->topLevelItemCount() > 0)
+        return clocked->topLevelItem(clocked->topLevelItemCount() - 1);
+    QTreeWidget *top = view.TopList();
+    return top->topLevelItemCount() > 0 ? top->topLevelItem(top->topLevelItemCount() - 1) : nullptr;
+}
+
+qint32 listedRows(ClockingView &view)
+{
+    return qint32(view.TopList()->topLevelItemCount() + view.ClockingList()->topLevelItemCount());
+}
+
+void countAntenna(int antenna)
+{
+    if (KavroCom::AntennaCount < antenna)
+        KavroCom::AntennaCount = qint16(antenna);
+    KavroCom::CountAntennaHit(antenna);
+    KavroCom::anz_ant_show();
+}
+
+// Appends the row of a prize arrival; returns its place.
+QString listPrizeArrival(const ClockedArrival &arrival, const PublishedArrival &published, const QString &shownSpeed,
+                         ClockingView &view, bool bringIntoView)
+{
+    const QTreeWidgetItem *above = lastListedRow(view);
+    const QString place = above && above->text(ArrivalColumn) == published.arrivalText
+        ? above->text(PlaceColumn)
+        : QString::number(published.rowNumber);
+    QTreeWidget *list = view.TopList()->topLevelItemCount() < TopListSize ? view.TopList() : view.ClockingList();
+    auto *row = new QTreeWidgetItem(list);
+    row->setText(PlaceColumn, place);
+    row->setText(RingColumn, arrival.ringNumber);
+    row->setText(BreederColumn, arrival.breederName);
+    row->setText(ArrivalColumn, published.arrivalText);
+    row->setText(SpeedColumn, ListedSpeed(shownSpeed));
+    if (arrival.antenna && Global::ReaderIsMasterUnit) {
+        row->setText(AntennaColumn, QString::number(*arrival.antenna));
+        countAntenna(*arrival.antenna);
+    }
+    if (bringIntoView) {
+        list->setCurrentItem(row);
+        list->scrollToItem(row);
+    }
+    return place;
+}
+
+void postToLiveList(const ClockedArrival &arrival, const ClockingState &state, qint32 rank, const QString &shownSpeed,
+                    bool latest)
+{
+    if (!state.liveListOn)
+        return;
+    const LiveArrival live{arrival.ringNumber, arrival.konstatiert, arrival.breederId, arrival.breederName,
+                           rank, shownSpeed, arrival.sec, arrival.country};
+    SendLiveArrivals(live, state.flightId, latest);
+}
+
+// "+hh:nn:ss" behind the first bird clocked, hundredths not counted; empty for the first bird.
+QString lagBehindFirst(qint32 flightId, const QDateTime &arrival)
+{
+    const QVariant first = ScalarBound(QStringLiteral("SELECT Konstatiert FROM Flugdaten WHERE FlugID=? "
+                                                      "AND Konstatiert IS NOT NULL AND Konstatiert<>'' "
+                                                      "ORDER BY Konstatiert, Sec LIMIT 1"),
+                                       {flightId});
+    const QDateTime firstArrival = DbDateTimeValue(first);
+    if (!firstArrival.isValid() || arrival < firstArrival)
+        return QString();
+    return TimeToFirst(firstArrival, 0, arrival, 0).time2first;
+}
+
+void showRefusal(RaceArrivalStore outcome)
+{
+    const QString first = outcome == RaceArrivalStore::AtBasketingTime
+        ? QStringLiteral("A C H T U N G : Die empfangene Zeit der Taube ist Ihre Einsetzzeit")
+        : QStringLiteral("A C H T U N G : Die empfangene Zeit der Taube liegt vor der Einsetzzeit");
+    MsgBox(Translate(first) + CrLf
+               + Translate(QStringLiteral("Bitte Löschen Sie das MC und starten Sie den Modus Flugauslesen unter Corvana neu!")),
+           QMessageBox::Critical, QMessageBox::Ok);
+}
+
+ClockedArrival arrivalOf(const ReceivedRecord &record, const RingLookup &lookup)
+{
+    ClockedArrival arrival = ArrivalWithBreeder(lookup.first);
+    arrival.konstatiert = record.receivedTime;
+    arrival.sec = record.receivedSec;
+    if (Global::ReaderIsMasterUnit)
+        arrival.antenna = record.antenna;
+    return arrival;
+}
+
+} // namespace
+
+ClockedArrival ArrivalWithBreeder(const QSqlRecord &pigeonAndBreeder)
+{
+    ClockedArrival arrival;
+    arrival.ringNumber = pigeonAndBreeder.value(QStringLiteral("Nummer")).toString();
+    arrival.breederName = pigeonAndBreeder.value(QStringLiteral("Name")).toString();
+    const QVariant breederId = pigeonAndBreeder.value(QStringLiteral("ID"));
+    arrival.breederId = breederId.isNull() ? QStringLiteral("0") : breederId.toString();
+    arrival.country = pigeonAndBreeder.value(QStringLiteral("Land")).toString();
+    return arrival;
+}
+
+QString RankPagePath()
+{
+    return QDir(ProgramFolder()).filePath(QLatin1String(RankPageFileName));
+}
+
+ArrivalSettings ReadArrivalSettings()
+{
+    return {ReadNightSettings(), RankPageWantsGreyRows()};
+}
+
+ArrivalSpeedTexts LiveArrivalSpeed(const ClockingState &state, const QDateTime &konstatiert, float sec,
+                                   const NightSettings &night)
+{
+    if (!state.flightDataKnown)
+        return {};
+    const double minutes = NightNeutralisation(FlightMinutes(state.flightRelease, konstatiert, sec),
+                                               state.flightRelease.date(), konstatiert.date(), night);
+    const QString metric = LiveSpeedText(state.flightDistance, minutes, true);
+    return {metric, Global::MetricUnits ? metric : LiveSpeedText(state.flightDistance, minutes, false)};
+}
+
+QString ListedSpeed(const QString &shownSpeed)
+{
+    const std::optional<double> value = Regional::ParseNumber(shownSpeed);
+    if (shownSpeed.isEmpty() || !value)
+        return QString();
+    return Regional::FormatNumber(Regional::RoundHalfEven(*value, 3), QStringLiteral("###.000"));
+}
+
+PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &state, ClockingView &view,
+                                QIODevice *page, const ArrivalSettings &settings, ArrivalSource source)
+{
+    const bool latest = source != ArrivalSource::Stored;
+    PublishedArrival published;
+    published.arrivalText = ArrivalText(arrival.konstatiert.time(), arrival.sec);
+    if (state.withinPrizes && !IsLivePrizeRow(state.prizeRule, state.clockedCount, state.basketed)) {
+        state.withinPrizes = false;
+        published.firstAfterPrizes = true;
+    }
+    published.withinPrizes = state.withinPrizes;
+    ArrivalSpeedTexts speed;
+    bestEffort([&] { speed = LiveArrivalSpeed(state, arrival.konstatiert, arrival.sec, settings.night); });
+
+    if (published.withinPrizes) {
+        published.rowNumber = listedRows(view) + 1;
+        QString place = QString::number(published.rowNumber);
+        bestEffort([&] { place = listPrizeArrival(arrival, published, speed.shown, view, source == ArrivalSource::Clocked); });
+        if (page)
+            bestEffort([&] {
+                WriteHtmlRow(*page, place, arrival.ringNumber, arrival.breederName, published.arrivalText, speed.metric);
+            });
+        bestEffort([&] { postToLiveList(arrival, state, place.toInt(), speed.shown, latest); });
+        return published;
+    }
+    if (page)
+        bestEffort([&] {
+            if (!state.listEndWritten)
+                state.listEndWritten = WriteHtmlListEnd(*page);
+            if (settings.greyRows)
+                WriteHtmlRow(*page, RankPageGreyRank(state.clockedCount), arrival.ringNumber, arrival.breederName,
+                             published.arrivalText, speed.metric);
+        });
+    bestEffort([&] { postToLiveList(arrival, state, state.clockedCount, speed.shown, latest); });
+    return published;
+}
+
+RaceArrivalStore StoreRaceArrival(const ReceivedRecord &record, const QString &ringNumber, qint32 flightId)
+{
+    QString sql = QStringLiteral("SELECT Gesetzt, Konstatiert FROM Flugdaten WHERE TaubenNr=? AND FlugID=?");
+    QVariantList values{ringNumber, flightId};
+    if (!record.checkField.isEmpty() && Global::BasketingByStationAntenna) {
+        sql += QStringLiteral(" AND Ghm=?");
+        values << record.checkField;
+    }
+    QSqlQuery entries = ExecBound(sql, values);
+    if (!entries.next())
+        return RaceArrivalStore::NotBasketed;
+    const QVariant gesetzt = entries.value(0);
+    const QVariant konstatiert = entries.value(1);
+    if (entries.next())
+        return RaceArrivalStore::NotBasketed;
+    if (!konstatiert.isNull() && !konstatiert.toString().isEmpty())
+        return RaceArrivalStore::AlreadyClocked;
+    if (Global::ReaderIsMasterUnit) {
+        const QDateTime basketedAt = DbDateTimeValue(gesetzt);
+        if (basketedAt.isValid() && basketedAt == record.receivedTime)
+            return RaceArrivalStore::AtBasketingTime;
+        if (basketedAt.isValid() && basketedAt > record.receivedTime)
+            return RaceArrivalStore::BeforeBasketingTime;
+    }
+    const QString lag = lagBehindFirst(flightId, record.receivedTime);
+    const QString arrivalTime = DbDateTimeText(record.receivedTime);
+    const double sec = record.receivedSec;
+    if (Global::ReaderIsMasterUnit)
+        ExecBound(QStringLiteral("UPDATE Flugdaten SET Konstatiert=?, Sec=?, AntennenNr=?, Time2first=? "
+                                 "WHERE TaubenNr=? AND FlugID=?"),
+                  {arrivalTime, sec, int(record.antenna), lag, ringNumber, flightId});
+    else
+        ExecBound(QStringLiteral("UPDATE Flugdaten SET Konstatiert=?, Sec=?, Time2first=? WHERE TaubenNr=? AND FlugID=?"),
+                  {arrivalTime, sec, lag, ringNumber, flightId});
+    return RaceArrivalStore::Stored;
+}
+
+StageEnd ClockRaceArrival(const ReceivedRecord &record, const RingLookup &lookup, ClockingState &state,
+                          ClockingView &view)
+{
+    if (!lookup.found())
+        return StageEnd::Finish;
+    const ClockedArrival arrival = arrivalOf(record, lookup);
+    const RaceArrivalStore outcome = StoreRaceArrival(record, arrival.ringNumber, state.flightId);
+    if (outcome == RaceArrivalStore::AtBasketingTime || outcome == RaceArrivalStore::BeforeBasketingTime) {
+        showRefusal(outcome);
+        return StageEnd::EndPass;
+    }
+    if (outcome != RaceArrivalStore::Stored)
+        return StageEnd::Finish;
+    ++state.clockedCount;
+
+    PublishedArrival published;
+    {
+        QFile page(RankPagePath());
+        const bool pageOpen = page.open(QIODevice::WriteOnly | QIODevice::Append);
+        published = PublishArrival(arrival, state, view, pageOpen ? &page : nullptr, ReadArrivalSettings(),
+                                   ArrivalSource::Clocked);
+    }
+    bestEffort([&] { view.ShowClockedCount(state.clockedCount); });
+    if (view.LinePrintingOn())
+        bestEffort([&] { PrintLines(ArrivalPrintJob(published, arrival.ringNumber, arrival.breederName)); });
+    return StageEnd::Finish;
+}
+
+QString ArrivalPrintLine(const PublishedArrival &published, const QString &ringNumber, const QString &breederName)
+{
+    const QString place = published.withinPrizes
+        ? Regional::FormatText(QString::number(published.rowNumber), QStringLiteral("@@@@@"))
+        : QString(5, QLatin1Char(' '));
+    const QString blanks30(30, QLatin1Char(' '));
+    return place + QLatin1Char(' ') + Regional::FormatText(ringNumber, QStringLiteral("!") + QString(20, QLatin1Char('@')))
+        + QLatin1Char(' ')
+        + Regional::FormatText(breederName, QStringLiteral("!") + QString(30, QLatin1Char('@')) + QLatin1Char(';') + blanks30)
+        + QLatin1Char(' ') + published.arrivalText;
+}
+
+QByteArray ArrivalPrintJob(const PublishedArrival &published, const QString &ringNumber, const QString &breederName)
+{
+    QString text;
+    if (published.firstAfterPrizes)
+        text += CrLf + Translate(QStringLiteral("--- Ende der Platzierungen ---")) + CrLf + CrLf;
+    text += CrLf + ArrivalPrintLine(published, ringNumber, breederName) + CrLf;
+    return Win1252::encode(text);
+}
+
+bool PrintLines(const QByteArray &job)
+{
+    PrinterSink printer(PrinterSinkTarget());
+    return printer.open() && printer.write(job) && printer.close();
+}

@@ -1,0 +1,340 @@
+// A whole race day in the main window with the clock unit on a pseudo-terminal: ten birds are
+// basketed (F4), the prize flight is clocked (F5) at 25 % prizes, twelve lines come in; then the
+// flight entries, the rank page, the live list's requests and the printed lines are checked, and
+// clocking is started again.
+#include "MainWindowTestKit.h"
+
+#include "data/Regional.h"
+#include "data/Win1252.h"
+#include "platform/SerialControl.h"
+#include "publishing/LiveListClient.h"
+#include "support/ClockUnitSimulator.h"
+#include "timing/ClockingLiveServer.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QDate RaceDay(2024, 5, 24);
+const QString Account = QStringLiteral("verein42");
+
+void shortenDeviceWaits()
+{
+    auto &t = KavroCom::Timings;
+    t.powerOnPoll = 20;
+    t.powerOnLimit = 1500;
+    t.beforeClockSetting = 10;
+    t.clockSettingLimit = 2000;
+    t.afterClockSetting = 10;
+    t.recordPoll = 20;
+    t.incompleteRecordLimit = 500;
+    t.recordLimit = 1000;
+    t.afterRecordAck = 10;
+    t.antennaWindow = 50;
+    t.lineSettle = 10;
+    t.lineAckDelay = 5;
+}
+
+QString chipOf(int n)
+{
+    return QStringLiteral("C%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+QString ringOf(int n)
+{
+    return QStringLiteral("DV-0815-24-%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// The rank page with the date and time of its writing blanked out.
+QString WithoutWritingTime(QString page)
+{
+    page.replace(QRegularExpression(QStringLiteral("Datum: \\d\\d\\.\\d\\d\\.\\d{4}")), QStringLiteral("Datum: TT.MM.JJJJ"));
+    page.replace(QRegularExpression(QStringLiteral("Uhrzeit: \\d\\d:\\d\\d:\\d\\d")), QStringLiteral("Uhrzeit: hh:mm:ss"));
+    return page;
+}
+
+QString ExpectedFile(const QString &name)
+{
+    QFile file(QStringLiteral(CORVANA_SOURCE_DIR "/tests/mainwindow/") + name);
+    return file.open(QIODevice::ReadOnly) ? Win1252::decode(file.readAll()) : QString();
+}
+
+QString Sha1Hex(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(Win1252::encode(text), QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+class RaceDayTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        shortenDeviceWaits();
+        LiveList().reset();
+        setting(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("MC"));
+        unit.connectAsCom(1);
+        const qint64 meier = insertBreeder(QStringLiteral("Meier"), {{QStringLiteral("Land"), QStringLiteral("Deutschland")}});
+        const qint64 obrien = insertBreeder(QStringLiteral("O'Brien & Söhne"), {{QStringLiteral("Land"), QStringLiteral("Irland")}});
+        for (int n = 1; n <= 10; ++n)
+            insertPigeon(ringOf(n), n % 2 ? meier : obrien, {{QStringLiteral("ERing"), chipOf(n)}});
+        flight = insertFlight(QStringLiteral("Hannover"), QStringLiteral("2024-05-24 07:00:00"),
+                              {{QStringLiteral("Entfernung"), 300000}});
+        setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("True"));
+        setting(QStringLiteral("Preistauben"), QStringLiteral("Prozent"), QStringLiteral("25"));
+        setting(QStringLiteral("Preistauben"), QStringLiteral("WerteStueck"), QStringLiteral("False"));
+        setting(QStringLiteral("Options"), QStringLiteral("OnlineLiveListe"), QStringLiteral("1"));
+        setting(QStringLiteral("Options"), QStringLiteral("OnlineBerichtUser"), Account);
+        setting(QStringLiteral("Online"), QStringLiteral("LiveListeURL"), server.address());
+        setting(QStringLiteral("Drucker"), QStringLiteral("Ausgabe"), QStringLiteral("printed.txt"));
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        LiveList().reset();
+    }
+
+    static void chooseTheFlight()
+    {
+        AnswerNextModal([](QWidget *modal) {
+            modal->findChild<QListWidget *>(QStringLiteral("Liste"))->setCurrentRow(0);
+            modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+        });
+    }
+
+    // Sends one line of the clock unit and waits for its answer; false when none came.
+    bool sendLine(const QString &chip, const QTime &time, int hundredths, const QString &antenna = QStringLiteral("000"))
+    {
+        const qsizetype answered = unit.lineAnswers().size();
+        unit.send(ClockUnitSimulator::Line(chip, QStringLiteral("00"), QDateTime(RaceDay, time), hundredths, antenna));
+        return QTest::qWaitFor([&] { return unit.lineAnswers().size() > answered; }, 3000);
+    }
+
+    void basketTenBirds()
+    {
+        chooseTheFlight();
+        window->mnuEinsetzen_Click();
+        ASSERT_TRUE(window->Comm->isOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray("\x15"); }, 3000));
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(sendLine(chipOf(n), QTime(5, 0, n), 0)) << n;
+        ASSERT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flight}).toInt(), 10);
+    }
+
+    void startClocking()
+    {
+        chooseTheFlight();
+        window->mnuPreisflug_Click();
+        ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
+    }
+
+    // Twelve lines: equal hundredths, a time before the basketing, a bird read again, an unknown
+    // ring. Nine arrivals are stored.
+    void clockTwelveLines()
+    {
+        ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 0), 25, QStringLiteral("000")));
+        ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 0, 0), 25, QStringLiteral("001")));
+        ASSERT_TRUE(sendLine(chipOf(3), QTime(10, 0, 3), 10));
+        const qsizetype shown = boxes.shown.size();
+        unit.send(ClockUnitSimulator::Line(chipOf(4), QStringLiteral("00"), QDateTime(RaceDay, QTime(4, 59, 59)), 0,
+                                           QStringLiteral("000")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() > shown; }, 3000));
+        ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 5, 0), 0));
+        ASSERT_TRUE(sendLine(QStringLiteral("DEADBEEF"), QTime(10, 5, 1), 0));
+        ASSERT_TRUE(sendLine(chipOf(4), QTime(10, 0, 7), 50));
+        ASSERT_TRUE(sendLine(chipOf(5), QTime(10, 0, 8), 75));
+        ASSERT_TRUE(sendLine(chipOf(6), QTime(10, 0, 9), 0));
+        ASSERT_TRUE(sendLine(chipOf(7), QTime(10, 0, 9), 0));
+        ASSERT_TRUE(sendLine(chipOf(8), QTime(10, 0, 11), 99));
+        ASSERT_TRUE(sendLine(chipOf(9), QTime(10, 0, 12), 1, QStringLiteral("001")));
+        ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
+    }
+
+    QStringList flightEntries() const
+    {
+        QStringList rows;
+        QSqlQuery query = db.exec(QStringLiteral("SELECT TaubenNr, Konstatiert, Sec, AntennenNr, Time2first FROM Flugdaten "
+                                                 "WHERE FlugID=? ORDER BY TaubenNr"),
+                                  {flight});
+        while (query.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(query.value(0).toString(), query.value(1).toString(),
+                             query.value(2).isNull() ? QString() : QString::number(query.value(2).toFloat(), 'f', 2),
+                             query.value(3).toString(), query.value(4).toString());
+        return rows;
+    }
+
+    QString page() const { return Win1252::decode(db.read(QStringLiteral("Online.htm"))); }
+
+    void runRaceDay(const QString &nurPreiseHtm, const QString &expectedPage);
+
+    ClockUnitSimulator unit;
+    LiveListTestServer server;
+    qint64 flight = 0;
+};
+
+void RaceDayTest::runRaceDay(const QString &nurPreiseHtm, const QString &expectedPage)
+{
+    IniFile(db.file(QStringLiteral("FTP_Dir.ini"))).SetStringValue(QStringLiteral("FTP-Upload"), QStringLiteral("NurPreiseHtm"), nurPreiseHtm);
+    start();
+    basketTenBirds();
+    // Clocking starts the clock unit anew and keeps the antennas it reports with the flight.
+    window->Comm->close();
+    startClocking();
+    ASSERT_TRUE(window->Comm->isOpen());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Antennen FROM Reiseplan WHERE ID=?"), {flight}).toString(),
+              QStringLiteral("1:0000012345,"));
+    window->menuAction(QStringLiteral("mnuZeileDrucken"))->setChecked(true);
+    clockTwelveLines();
+
+    // The refused line got no answer, every other line its ACK.
+    EXPECT_EQ(unit.lineAnswers(), QByteArray("\x15") + QByteArray(11, '\x06'));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("A C H T U N G : Die empfangene Zeit der Taube liegt vor der Einsetzzeit\r\n"
+                                                        "Bitte Löschen Sie das MC und starten Sie den Modus Flugauslesen unter Corvana neu!")});
+    EXPECT_EQ(flightEntries(), (QStringList{
+                                   "DV-0815-24-001|2024-05-24 10:00:00|12345.25|1|",
+                                   "DV-0815-24-002|2024-05-24 10:00:00|12345.25|2|+00:00:00",
+                                   "DV-0815-24-003|2024-05-24 10:00:03|12345.10|1|+00:00:03",
+                                   "DV-0815-24-004|2024-05-24 10:00:07|12345.50|1|+00:00:07",
+                                   "DV-0815-24-005|2024-05-24 10:00:08|12345.75|1|+00:00:08",
+                                   "DV-0815-24-006|2024-05-24 10:00:09|12345.00|1|+00:00:09",
+                                   "DV-0815-24-007|2024-05-24 10:00:09|12345.00|1|+00:00:09",
+                                   "DV-0815-24-008|2024-05-24 10:00:11|12345.99|1|+00:00:11",
+                                   "DV-0815-24-009|2024-05-24 10:00:12|12345.01|2|+00:00:12",
+                                   "DV-0815-24-010|||0|",
+                               }));
+    // 25 % of 10 basketed birds: two prize places, shared by the equal first two.
+    const QStringList topRows = ListRows(window->Top5Liste);
+    EXPECT_EQ(topRows, (QStringList{"|1|DV-0815-24-001|Meier|10:00:00,25|1666,628|1",
+                                    "|1|DV-0815-24-002|O'Brien & Söhne|10:00:00,25|1666,628|2"}));
+    EXPECT_EQ(window->Konstatierliste->topLevelItemCount(), 0);
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("9"));
+    EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("10"));
+    EXPECT_EQ(KavroCom::AntennaHitCount[1], 1);
+    EXPECT_EQ(KavroCom::AntennaHitCount[2], 1);
+
+    const QString expected = ExpectedFile(expectedPage);
+    ASSERT_FALSE(expected.isEmpty()) << expectedPage.toStdString();
+    EXPECT_EQ(WithoutWritingTime(page()).split(QStringLiteral("\r\n")), WithoutWritingTime(expected).split(QStringLiteral("\r\n")));
+
+    // The live list: the keep-alive and the flight at the start, then each arrival once, in order.
+    EXPECT_EQ(server.kinds(), (QStringList{"ka", "f", "t", "t", "t", "t", "t", "t", "t", "t", "t"}));
+    QList<qint32> ranks;
+    for (const LiveListTestServer::Request &request : std::as_const(server.received)) {
+        const QString ds = request.field("ds");
+        const QString expectedHash = Sha1Hex(ds + Account + QString::number(flight) + request.field("kstring") + "qamrid");
+        EXPECT_EQ(request.field("hsh"), expectedHash) << ds.toStdString();
+        EXPECT_EQ(request.field("oID"), Account);
+        if (request.isArrival())
+            ranks << LiveRecordRank(request.field("kstring"));
+    }
+    EXPECT_EQ(ranks, (QList<qint32>{1, 1, 3, 4, 5, 6, 7, 8, 9}));
+    const QString secondArrival = QStringLiteral(
+        "DV-0815-24-002______O'Brien_&_Söhne_______________2024-05-24_10:00:001___1666.628_12345.252_____Irland______________");
+    const QString fId = QString::number(flight);
+    const QByteArray expectedBody = Win1252::encode(
+        "--AaB03x\r\nContent-Disposition: form-data; name=\"ds\"\r\n\r\nt\r\n"
+        "--AaB03x\r\nContent-Disposition: form-data; name=\"oID\"\r\n\r\nverein42\r\n"
+        "--AaB03x\r\nContent-Disposition: form-data; name=\"fID\"\r\n\r\n" + fId + "\r\n"
+        "--AaB03x\r\nContent-Disposition: form-data; name=\"kstring\"\r\n\r\n" + secondArrival + "\r\n"
+        "--AaB03x\r\nContent-Disposition: form-data; name=\"hsh\"\r\n\r\n" + Sha1Hex("t" + Account + fId + secondArrival + "qamrid")
+        + "\r\n--AaB03x--");
+    EXPECT_EQ(server.received.value(3).body, expectedBody);
+
+    // One printed line per stored arrival; the end of the prize places before the first after it.
+    auto line = [](const QString &place, int n, const QString &name, const QString &time) {
+        return QStringLiteral("\r\n") + place + QLatin1Char(' ') + ringOf(n).leftJustified(20) + QLatin1Char(' ')
+            + name.leftJustified(30) + QLatin1Char(' ') + time + QStringLiteral("\r\n");
+    };
+    const QString blanks(5, QLatin1Char(' '));
+    const QString obrien = QStringLiteral("O'Brien & Söhne");
+    const QString printed = line(QStringLiteral("    1"), 1, QStringLiteral("Meier"), QStringLiteral("10:00:00,25"))
+        + line(QStringLiteral("    2"), 2, obrien, QStringLiteral("10:00:00,25"))
+        + QStringLiteral("\r\n--- Ende der Platzierungen ---\r\n\r\n")
+        + line(blanks, 3, QStringLiteral("Meier"), QStringLiteral("10:00:03,10"))
+        + line(blanks, 4, obrien, QStringLiteral("10:00:07,50")) + line(blanks, 5, QStringLiteral("Meier"), QStringLiteral("10:00:08,75"))
+        + line(blanks, 6, obrien, QStringLiteral("10:00:09,00")) + line(blanks, 7, QStringLiteral("Meier"), QStringLiteral("10:00:09,00"))
+        + line(blanks, 8, obrien, QStringLiteral("10:00:11,99")) + line(blanks, 9, QStringLiteral("Meier"), QStringLiteral("10:00:12,01"));
+    EXPECT_EQ(db.read(QStringLiteral("printed.txt")), Win1252::encode(printed));
+
+    // Clocking started again shows the same lists and writes the same page.
+    server.received.clear();
+    startClocking();
+    EXPECT_EQ(ListRows(window->Top5Liste), topRows);
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("9"));
+    EXPECT_EQ(WithoutWritingTime(page()).split(QStringLiteral("\r\n")), WithoutWritingTime(expected).split(QStringLiteral("\r\n")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
+    EXPECT_EQ(server.kinds(), (QStringList{"ka", "f", "tn", "tn", "tn", "tn", "tn", "tn", "tn", "tn", "t"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Konstatiert FROM Reiseplan WHERE ID=?"), {flight}).toInt(), 9);
+}
+
+TEST_F(RaceDayTest, ClockingAPrizeFlightWithGreyRowsAfterThePrizes)
+{
+    runRaceDay(QStringLiteral("False"), QStringLiteral("RaceDayOnline-greyrows.htm"));
+}
+
+TEST_F(RaceDayTest, ClockingAPrizeFlightWithOnlyThePrizesOnThePage)
+{
+    runRaceDay(QStringLiteral("True"), QStringLiteral("RaceDayOnline-prizesonly.htm"));
+}
+
+TEST_F(RaceDayTest, AFlightWithoutBasketedBirdsCannotBeClocked)
+{
+    start();
+    chooseTheFlight();
+    window->mnuPreisflug_Click();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Konstatieren ist nicht moeglich, da fuer diesen Flug keine Tauben gesetzt worden sind!")});
+    EXPECT_EQ(boxes.shown.value(0).icon, QMessageBox::Warning);
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
+    EXPECT_FALSE(window->Comm->isOpen());
+}
+
+TEST_F(RaceDayTest, ResettingTheBasketingDeletesTheFlightFromTheLiveList)
+{
+    start();
+    basketTenBirds();
+    window->Timer1->stop();
+    boxes.answers << QMessageBox::Yes;
+    window->ToolBar->click(QStringLiteral("GesetztLoeschen"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
+    EXPECT_EQ(server.kinds(), QStringList{QStringLiteral("delp")});
+    EXPECT_EQ(server.received.value(0).field("fID"), QString::number(flight));
+    EXPECT_EQ(server.received.value(0).field("hsh"), Sha1Hex("delp" + Account + QString::number(flight) + "qamrid"));
+    EXPECT_TRUE(window->Timer1->isActive());
+}
+
+TEST_F(RaceDayTest, TheWindowInClockingModeOfAPrizeFlight)
+{
+    db.write(QStringLiteral("tmpfile.txt"), "rejected line\n");
+    for (int n = 1; n <= 2; ++n)
+        db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", ringOf(n)}, {"FlugID", flight}, {"Gesetzt", "2024-05-24 05:00:00"}});
+    start();
+    attachEveryToolbarCommand();
+    startClocking();
+    EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("tmpfile.txt"))));
+    EXPECT_EQ(window->Ueberschrift->text(), QStringLiteral("Konstatieren fuer den Flug: Hannover (24.05.2024)"));
+    EXPECT_EQ(visibleButtons(), (QStringList{"Antenne", "Trenn2", "Drucken", "Top25", "EinsatzlisteDruck", "Fehlende Tauben"}));
+    EXPECT_EQ(window->ToolBar->toolTip(QStringLiteral("Drucken")), QStringLiteral("Rangliste drucken"));
+    EXPECT_FALSE(window->ToolBar->isDropDown(QStringLiteral("Drucken")));
+    EXPECT_TRUE(window->menuAction(QStringLiteral("mnuAnkunftdel"))->isVisible());
+    EXPECT_EQ(window->menuAction(QStringLiteral("mnuAnkunftdel"))->text(), QStringLiteral("Flug stornieren"));
+    EXPECT_FALSE(window->menuAction(QStringLiteral("mnuTrainingsave"))->isEnabled());
+    EXPECT_EQ(panels(), (QStringList{QStringLiteral("Tauben konstatieren..."), Regional::ShortDate(QDate::currentDate()),
+                                     panels().value(2)}));
+    EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("0"));
+    for (const char *shown : {"Label_3", "Label_6", "GesamtGesetzt", "GesamtKonstatiert", "Frame_2"})
+        EXPECT_TRUE(window->IsShown(window->findChild<QWidget *>(QLatin1String(shown)))) << shown;
+    EXPECT_TRUE(window->ClockingActive);
+    EXPECT_TRUE(window->RankPageUploadOn);
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_TRUE(window->LastKeepAliveTime.isValid());
+}
+
+} // namespace
