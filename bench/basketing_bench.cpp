@@ -1,30 +1,16 @@
 // One basketing pass through the antenna reader on a loft of 10,000 pigeons: a frame arrives on
 // the timing port (a pseudo-terminal), the handler answers it, looks the ring up, commits the
 // flight entry and appends the row to the basketing list.
+#include "BenchKit.h"
 #include "data/BoundSql.h"
-#include "data/Database.h"
-#include "data/Global.h"
-#include "data/Install.h"
-#include "data/ProgramFolder.h"
-#include "data/Schema.h"
-#include "platform/SerialControl.h"
 #include "support/FakeMainWindowLink.h"
-#include "timing/KavroCom.h"
 #include "timing/ReceiveHandler.h"
 #include "timing/ReceiveView.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <array>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,37 +68,6 @@ QByteArray frameOf(const QString &code)
     return frame;
 }
 
-// A pseudo-terminal standing for the reader; the program's side is opened as the timing port.
-class ReaderLine
-{
-public:
-    ReaderLine()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(m_master);
-        unlockpt(m_master);
-        termios raw{};
-        tcgetattr(m_master, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_master, TCSANOW, &raw);
-        m_path = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~ReaderLine() { ::close(m_master); }
-    QString path() const { return m_path; }
-    void send(const QByteArray &bytes) const { (void)!::write(m_master, bytes.constData(), size_t(bytes.size())); }
-    void drainAnswers() const
-    {
-        char buffer[256];
-        while (::read(m_master, buffer, sizeof buffer) > 0) {
-        }
-    }
-    void setNonBlocking() const { fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK); }
-
-private:
-    int m_master = -1;
-    QString m_path;
-};
-
 void fillLoft(qint32 *flightId)
 {
     DbTransaction transaction;
@@ -129,37 +84,28 @@ void fillLoft(qint32 *flightId)
 void BM_BasketingPass(benchmark::State &state)
 {
     QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    ResetSettingsObjects();
-    DbError error;
-    if (!CreateDeliveredDatabase(ProgramFile(QStringLiteral("Data.mdb")), &error) || !UpgradeDatabase() || !OpenDB()) {
+    if (!OpenFreshDatabase(folder)) {
         state.SkipWithError("no database");
         return;
     }
     fillLoft(&Global::CurrentFlightID);
 
-    ReaderLine reader;
+    Pty reader; // the antenna reader
     SerialControl port;
-    port.setDevicePath(reader.path());
-    port.setSettings(QStringLiteral("19200,o,8,1"));
-    port.setInputMode(SerialControl::BinaryMode);
-    port.open();
-    reader.setNonBlocking();
-    KavroCom::ReaderPort = &port;
+    OpenTimingPort(port, reader, QStringLiteral("19200,o,8,1"), SerialControl::BinaryMode);
     BasketingView view;
     ReceiveHandler handler(view);
 
     int pigeon = 0;
     for (auto _ : state) {
-        reader.send(frameOf(chipOf(pigeon++ % PigeonCount)));
+        reader.write(frameOf(chipOf(pigeon++ % PigeonCount)));
         while (port.inBufferCount() < 20)
             port.waitForInput(100);
         handler.Comm_OnComm();
-        reader.drainAnswers();
+        reader.readAvailable();
     }
     state.counters["rows"] = view.EinsatzListe.topLevelItemCount();
-    KavroCom::ReaderPort = nullptr;
-    port.close();
+    CloseTimingPort(port);
     CloseDB();
 }
 
@@ -167,12 +113,6 @@ void BM_BasketingPass(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("BM_BasketingPass", BM_BasketingPass)->Unit(benchmark::kMillisecond)->Iterations(2000);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithWidgets(argc, argv);
 }

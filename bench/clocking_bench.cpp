@@ -6,32 +6,17 @@
 // benchmark measures the program's work.
 // BM_RestartClocking: the start of clocking rebuilding the lists, the rank page and the live
 // list from 5,000 stored arrivals.
+#include "BenchKit.h"
 #include "data/BoundSql.h"
-#include "data/Database.h"
-#include "data/Global.h"
 #include "data/IniFile.h"
-#include "data/Install.h"
-#include "data/ProgramFolder.h"
-#include "data/Schema.h"
-#include "platform/SerialControl.h"
 #include "publishing/LiveListClient.h"
 #include "support/FakeMainWindowLink.h"
-#include "timing/KavroCom.h"
 #include "timing/RaceArrival.h"
 #include "timing/ReceiveHandler.h"
 #include "timing/ReceiveView.h"
 #include "timing/StartClocking.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeWidget>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -76,37 +61,6 @@ public:
     FakeMainWindowLink lists;
 };
 
-// A pseudo-terminal standing for the clock unit; the program's side is opened as the timing port.
-class ClockUnitPort
-{
-public:
-    ClockUnitPort()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(m_master);
-        unlockpt(m_master);
-        termios raw{};
-        tcgetattr(m_master, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_master, TCSANOW, &raw);
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        m_path = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~ClockUnitPort() { ::close(m_master); }
-    QString path() const { return m_path; }
-    void send(const QByteArray &bytes) const { (void)!::write(m_master, bytes.constData(), size_t(bytes.size())); }
-    void drainAnswers() const
-    {
-        char buffer[256];
-        while (::read(m_master, buffer, sizeof buffer) > 0) {
-        }
-    }
-
-private:
-    int m_master = -1;
-    QString m_path;
-};
-
 // A line of the clock unit: chip, check value, date, time, hundredths, antenna 1.
 QByteArray lineOf(int n, const QTime &time, int hundredths)
 {
@@ -119,10 +73,7 @@ QByteArray lineOf(int n, const QTime &time, int hundredths)
 // rows after them and the live list on (no service address: posts are queued, none is sent).
 bool prepareFlight(QTemporaryDir &folder, bool withArrivals)
 {
-    SetProgramFolder(folder.path());
-    ResetSettingsObjects();
-    DbError error;
-    if (!CreateDeliveredDatabase(ProgramFile(QStringLiteral("Data.mdb")), &error) || !UpgradeDatabase() || !OpenDB())
+    if (!OpenFreshDatabase(folder))
         return false;
     SettingsIni().SetStringValue(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("True"));
     SettingsIni().SetStringValue(QStringLiteral("Preistauben"), QStringLiteral("Prozent"), QStringLiteral("25"));
@@ -157,13 +108,9 @@ void BM_ClockingPass(benchmark::State &state)
     }
     KavroCom::Timings.lineSettle = 0;
     KavroCom::Timings.lineAckDelay = 0;
-    ClockUnitPort unit;
+    Pty unit; // the clock unit
     SerialControl port;
-    port.setDevicePath(unit.path());
-    port.setSettings(QStringLiteral("38400,n,8,1"));
-    port.setInputMode(SerialControl::TextMode);
-    port.open();
-    KavroCom::ReaderPort = &port;
+    OpenTimingPort(port, unit, QStringLiteral("38400,n,8,1"), SerialControl::TextMode);
 
     ClockingWindow window;
     ClockingState clocking = PrizeFlightClocking(Global::CurrentFlightID, BirdCount);
@@ -175,18 +122,17 @@ void BM_ClockingPass(benchmark::State &state)
 
     int bird = 0;
     for (auto _ : state) {
-        unit.send(lineOf(bird, QTime(10, 0, 0).addSecs(bird), bird % 100));
+        unit.write(lineOf(bird, QTime(10, 0, 0).addSecs(bird), bird % 100));
         ++bird;
         while (port.inBufferCount() == 0)
             port.waitForInput(100);
         handler.Comm_OnComm();
-        unit.drainAnswers();
+        unit.readAvailable();
     }
     state.counters["clocked"] = clocking.clockedCount;
     state.counters["listed"] = window.top.topLevelItemCount() + window.clocked.topLevelItemCount();
     LiveList().reset();
-    KavroCom::ReaderPort = nullptr;
-    port.close();
+    CloseTimingPort(port);
     CloseDB();
 }
 
@@ -215,13 +161,7 @@ void BM_RestartClocking(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("BM_ClockingPass", BM_ClockingPass)->Unit(benchmark::kMillisecond)->Iterations(BirdCount);
     benchmark::RegisterBenchmark("BM_RestartClocking", BM_RestartClocking)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithWidgets(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "platform/SerialControl.h"
 #include "support/ClockUnitSimulator.h"
 #include "support/ReaderSimulator.h"
+#include "support/ShortDeviceWaits.h"
 #include "timing/ReceiveView.h"
 
 #include <QGroupBox>
@@ -12,29 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-
-void shortenDeviceWaits()
-{
-    auto &t = KavroCom::Timings;
-    t.readerAnswerLimit = 2000;
-    t.readerStepSleep = 20;
-    t.powerOnPoll = 20;
-    t.powerOnLimit = 1500;
-    t.beforeClockSetting = 10;
-    t.clockSettingLimit = 2000;
-    t.afterClockSetting = 10;
-    t.recordPoll = 20;
-    t.incompleteRecordLimit = 500;
-    t.recordLimit = 1000;
-    t.afterRecordAck = 10;
-    t.antennaWindow = 50;
-    t.lineSettle = 10;
-    t.lineAckDelay = 5;
-}
-
-} // namespace
 
 // Basketing in the main window: the F4 entry for a chosen flight, the reads of each device kind
 // through the window's own port and receive handler, and the toolbar's basket-all and reset.
@@ -44,7 +22,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        shortenDeviceWaits();
+        ShortenDeviceWaits(DeviceWaitLimits::Roomy);
         kowalski = insertBreeder(QStringLiteral("Kowalski"), {{QStringLiteral("Payed"), QStringLiteral("OK")}});
         janssen = insertBreeder(QStringLiteral("Janssen"), {{QStringLiteral("Payed"), QStringLiteral("-")}});
         insertPigeon(QStringLiteral("PL-0300-24-1"), kowalski, {{QStringLiteral("ERing"), QStringLiteral("1A2B3C4D")}});

@@ -3,6 +3,7 @@
 #include "platform/SerialControl.h"
 #include "support/ClockUnitSimulator.h"
 #include "support/ReaderSimulator.h"
+#include "support/ShortDeviceWaits.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -10,21 +11,6 @@
 namespace {
 constexpr char Nak = 21;
 
-void shortenDeviceWaits()
-{
-    KavroCom::Timings.readerAnswerLimit = 2000;
-    KavroCom::Timings.readerStepSleep = 20;
-    KavroCom::Timings.powerOnPoll = 20;
-    KavroCom::Timings.powerOnLimit = 1500;
-    KavroCom::Timings.beforeClockSetting = 10;
-    KavroCom::Timings.clockSettingLimit = 2000;
-    KavroCom::Timings.afterClockSetting = 10;
-    KavroCom::Timings.recordPoll = 20;
-    KavroCom::Timings.incompleteRecordLimit = 500;
-    KavroCom::Timings.recordLimit = 1000;
-    KavroCom::Timings.afterRecordAck = 10;
-    KavroCom::Timings.antennaWindow = 50;
-}
 // Counts how often a widget is shown.
 class ShowCounter : public QObject
 {
@@ -44,7 +30,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        shortenDeviceWaits();
+        ShortenDeviceWaits(DeviceWaitLimits::Roomy);
     }
     // The clock unit as arrival device, on its simulator.
     void useClockUnit(ClockUnitSimulator &unit, bool basketingByStation)

@@ -9,6 +9,7 @@
 #include "platform/SerialControl.h"
 #include "publishing/LiveListClient.h"
 #include "support/ClockUnitSimulator.h"
+#include "support/ShortDeviceWaits.h"
 #include "timing/ClockingLiveServer.h"
 
 #include <QCryptographicHash>
@@ -23,23 +24,6 @@ namespace {
 
 const QDate RaceDay(2024, 5, 24);
 const QString Account = QStringLiteral("verein42");
-
-void shortenDeviceWaits()
-{
-    auto &t = KavroCom::Timings;
-    t.powerOnPoll = 20;
-    t.powerOnLimit = 1500;
-    t.beforeClockSetting = 10;
-    t.clockSettingLimit = 2000;
-    t.afterClockSetting = 10;
-    t.recordPoll = 20;
-    t.incompleteRecordLimit = 500;
-    t.recordLimit = 1000;
-    t.afterRecordAck = 10;
-    t.antennaWindow = 50;
-    t.lineSettle = 10;
-    t.lineAckDelay = 5;
-}
 
 QString chipOf(int n)
 {
@@ -75,7 +59,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        shortenDeviceWaits();
+        ShortenDeviceWaits(DeviceWaitLimits::Roomy);
         LiveList().reset();
         setting(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("MC"));
         unit.connectAsCom(1);

@@ -1,88 +1,19 @@
 #include "publishing/LiveListClient.h"
 
 #include "support/TempProgramFolder.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// A small HTTP server on 127.0.0.1 that keeps every request and answers through `answer`
-// (or never, while `silent` is set).
-class TestHttpServer
-{
-public:
-    struct Request
-    {
-        QByteArray head;
-        QByteArray body;
-        QString field(const char *name) const
-        {
-            const QRegularExpression part(QStringLiteral("name=\"%1\"\r\n\r\n([^\r]*)\r\n").arg(QLatin1String(name)));
-            return part.match(QString::fromLatin1(body)).captured(1);
-        }
-    };
-
-    TestHttpServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { read(socket); });
-        });
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-    std::function<QByteArray(const Request &)> answer = [](const Request &) { return QByteArray("ok"); };
-    bool silent = false;
-    QList<Request> received;
-
-    QStringList kinds() const
-    {
-        QStringList out;
-        for (const Request &r : received)
-            out << r.field("ds");
-        return out;
-    }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return;
-        const QByteArray head = buffer.left(headEnd);
-        const QRegularExpression lengthLine(QStringLiteral("(?i)content-length: *(\\d+)"));
-        const qsizetype length = lengthLine.match(QString::fromLatin1(head)).captured(1).toInt();
-        if (buffer.size() < headEnd + 4 + length)
-            return;
-        const Request request{head, buffer.mid(headEnd + 4, length)};
-        m_buffers.remove(socket);
-        received.append(request);
-        if (silent)
-            return;
-        const QByteArray reply = answer(request);
-        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(reply.size())
-                      + "\r\nConnection: close\r\n\r\n" + reply);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 // A closed port on 127.0.0.1: nothing listens there.
 QString DeadAddress()
@@ -107,11 +38,6 @@ LiveArrival ArrivalNo(qint32 rank)
     return a;
 }
 
-qint32 RankOf(const QString &kstring)
-{
-    return kstring.mid(69, 4).remove(QLatin1Char('_')).toInt();
-}
-
 // A live-list server that holds the arrivals it received and answers every arrival with the
 // number of places it holds without a gap; the posts listed in `lost` it answers with an error
 // page and forgets.
@@ -126,8 +52,8 @@ struct ArrivalServer
         http.answer = [this](const TestHttpServer::Request &request) -> QByteArray {
             if (lost.contains(http.received.size()))
                 return "<h1>500</h1>";
-            if (!request.field("kstring").isEmpty() && request.field("ds").startsWith(QLatin1Char('t')))
-                held.insert(RankOf(request.field("kstring")));
+            if (request.isArrival())
+                held.insert(LiveRecordRank(request.field("kstring")));
             qint32 placings = 0;
             while (held.contains(placings + 1))
                 ++placings;
@@ -138,7 +64,7 @@ struct ArrivalServer
     {
         QList<qint32> out;
         for (const auto &r : http.received)
-            out << RankOf(r.field("kstring"));
+            out << LiveRecordRank(r.field("kstring"));
         return out;
     }
 };

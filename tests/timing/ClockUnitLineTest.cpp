@@ -84,7 +84,7 @@ protected:
     {
         unit.connectAsCom(1);
         setOption(QStringLiteral("Over"), QStringLiteral("MC"));
-        shortenTimings();
+        ShortenDeviceWaits(DeviceWaitLimits::Tight);
         EXPECT_TRUE(OpenTimingPort(false));
         port.setRThreshold(1);
         QObject::connect(&port, &SerialControl::received, [this] {

@@ -34,7 +34,7 @@ protected:
     ClockUnitStart()
     {
         setOption(QStringLiteral("Over"), QStringLiteral("MC"));
-        shortenTimings();
+        ShortenDeviceWaits(DeviceWaitLimits::Tight);
     }
 
     void use(ClockUnitSimulator &unit) const { unit.connectAsCom(1); }

@@ -91,7 +91,7 @@ TEST_F(ClockingLiveListTest, ArrivalsMissedWhileTheServiceWasDownAreSentWhenItAn
 
 TEST_F(ClockingLiveListTest, AReplyWithoutPlacingsChangesNothing)
 {
-    server.reply = "<html>Internal error</html>";
+    server.answer = [](const LiveListTestServer::Request &) { return QByteArray("<html>Internal error</html>"); };
     useLiveList(server.address());
     startClocking(6);
     clockBurst(1, 3);

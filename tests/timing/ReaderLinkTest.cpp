@@ -91,7 +91,7 @@ protected:
     {
         reader.connectAsCom(1);
         setOption(QStringLiteral("Over"), QStringLiteral("LG"));
-        shortenTimings();
+        ShortenDeviceWaits(DeviceWaitLimits::Tight);
     }
     ReaderSimulator reader;
 };

@@ -73,7 +73,7 @@ class ReceiveTest : public TimingTest
 protected:
     ReceiveTest()
     {
-        shortenTimings();
+        ShortenDeviceWaits(DeviceWaitLimits::Tight);
         QObject::connect(&port, &SerialControl::received, &port, [this] { handler.Comm_OnComm(); });
         flightId = qint32(db.insert(QStringLiteral("Reiseplan"),
                                     {{"Ort", "Hannover"}, {"Auflass", "2024-05-24 07:30:00"}, {"Gesetzt", 0}}));

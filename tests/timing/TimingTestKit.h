@@ -3,6 +3,7 @@
 #include "data/IniFile.h"
 #include "platform/SerialControl.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/ShortDeviceWaits.h"
 #include "support/TempProgramFolder.h"
 #include "timing/DeviceUi.h"
 #include "timing/KavroCom.h"
@@ -77,27 +78,6 @@ protected:
     static void setOption(const QString &key, const QString &value)
     {
         SettingsIni().SetStringValue(QStringLiteral("Options"), key, value);
-    }
-
-    // Shortens every wait of the device dialogues so that a dialogue runs in well under a second.
-    static void shortenTimings()
-    {
-        auto &t = KavroCom::Timings;
-        t.readerAnswerLimit = 300;
-        t.readerStepSleep = 20;
-        t.powerOnPoll = 20;
-        t.powerOnLimit = 300;
-        t.beforeClockSetting = 10;
-        t.clockSettingLimit = 300;
-        t.afterClockSetting = 20;
-        t.recordPoll = 15;
-        t.incompleteRecordLimit = 150;
-        t.recordLimit = 400;
-        t.afterRecordAck = 10;
-        t.antennaWindow = 50;
-        t.lineSettle = 10;
-        t.lineLimit = 200;
-        t.lineAckDelay = 5;
     }
 
     TempProgramFolder folder;
