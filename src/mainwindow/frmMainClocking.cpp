@@ -118,6 +118,7 @@ void frmMain::StartClocking()
         return;
     }
     showClockingControls();
+    GesamtKonstatiert->setText(QStringLiteral("0"));
     showClockingToolbar(*ToolBar, TrainingMode);
     PicHintergrund->hide();
     ImgKonstatieren->show();

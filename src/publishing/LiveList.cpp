@@ -27,6 +27,13 @@ QString CommasToPoints(QString text)
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+// The speed travels as a number: the text of its value ("1234,500" goes as 1234,5).
+QString SpeedNumberText(const QString &speedText)
+{
+    const std::optional<double> speed = Regional::ParseNumber(speedText);
+    return speed ? Regional::DoubleText(*speed) : QString();
+}
+
 QString TimestampText(const QDateTime &value)
 {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -103,7 +110,7 @@ QString LiveArrivalRecord(const LiveArrival &arrival)
         + Fixed(arrival.name, 30, QLatin1Char(' '))
         + Fixed(TimestampText(arrival.arrival), 19, QLatin1Char(' '))
         + Fixed(QString::number(arrival.rank), 4, QLatin1Char(' '))
-        + Fixed(CommasToPoints(arrival.speedText), 9, QLatin1Char(' '));
+        + Fixed(CommasToPoints(SpeedNumberText(arrival.speedText)), 9, QLatin1Char(' '));
     return BlanksToUnderscores(head)
         + Fixed(CommasToPoints(Regional::SingleText(arrival.secValue)), 8, QLatin1Char('_'))
         + Fixed(arrival.breederId, 6, QLatin1Char('_'))

@@ -81,7 +81,11 @@ void LiveListClient::startNext()
 
     const LiveListRequest &request = m_currentEntry->request;
     const QString address = LiveListAddress();
-    if (address.isEmpty() || (request.ds.isEmpty() && request.oID.isEmpty() && request.hsh.isEmpty())) {
+    if (request.ds.isEmpty() && request.oID.isEmpty() && request.hsh.isEmpty()) {
+        finish(false, QStringLiteral("Error:Var"));
+        return;
+    }
+    if (address.isEmpty()) {
         finish(false, QString());
         return;
     }

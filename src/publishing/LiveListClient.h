@@ -40,7 +40,8 @@ public:
 
     bool isIdle() const { return !m_currentEntry && m_queue.isEmpty(); }
     int pending() const { return int(m_queue.size()) + (m_currentEntry ? 1 : 0); }
-    // The reply text of the last post (empty when it failed).
+    // The reply text of the last post (empty when it failed; "Error:Var" for a request refused
+    // because it has no kind, account or check value).
     QString lastReply() const { return m_lastReply; }
     // The arrival records posted for a flight, in the order of posting.
     QStringList keptArrivals(qint32 fID) const { return m_kept.value(fID); }

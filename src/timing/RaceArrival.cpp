@@ -153,7 +153,8 @@ ArrivalSettings ReadArrivalSettings()
 ArrivalSpeedTexts LiveArrivalSpeed(const ClockingState &state, const QDateTime &konstatiert, float sec,
                                    const NightSettings &night)
 {
-    if (!state.flightDataKnown)
+    // A race-plan row without its release time gives no flying time, so no speed either.
+    if (!state.flightDataKnown || !state.flightRelease.isValid())
         return {};
     const double minutes = NightNeutralisation(FlightMinutes(state.flightRelease, konstatiert, sec),
                                                state.flightRelease.date(), konstatiert.date(), night);

@@ -279,6 +279,20 @@ TEST_F(RaceDayTest, AFlightWithoutBasketedBirdsCannotBeClocked)
     EXPECT_FALSE(window->Comm->isOpen());
 }
 
+TEST_F(RaceDayTest, AFailedRebuildLeavesNoEarlierCountOnTheNewFlight)
+{
+    for (int n = 1; n <= 2; ++n)
+        db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", ringOf(n)}, {"FlugID", flight}, {"Gesetzt", "2024-05-24 05:00:00"}});
+    start();
+    db.exec(QStringLiteral("ALTER TABLE Zuechter DROP COLUMN Land")); // the arrivals can't be read
+    window->GesamtKonstatiert->setText(QStringLiteral("7"));
+    chooseTheFlight();
+    window->mnuPreisflug_Click();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    // Leaving the mode stores the caption as the flight's clocked count.
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("0"));
+}
+
 TEST_F(RaceDayTest, ResettingTheBasketingDeletesTheFlightFromTheLiveList)
 {
     start();

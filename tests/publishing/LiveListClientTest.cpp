@@ -140,6 +140,19 @@ TEST_F(LiveListClientTest, WithoutAddressNothingIsSent)
     EXPECT_TRUE(server.received.isEmpty());
 }
 
+TEST_F(LiveListClientTest, ARequestWithoutKindAccountAndCheckValueIsRefused)
+{
+    TestHttpServer server;
+    UseAddress(server.address());
+    QSignalSpy posted(&LiveList(), &LiveListClient::posted);
+    LiveList().enqueue(LiveListRequest{});
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_FALSE(posted.at(0).at(1).toBool());
+    EXPECT_EQ(LiveList().lastReply(), QStringLiteral("Error:Var"));
+    EXPECT_TRUE(server.received.isEmpty());
+}
+
 TEST_F(LiveListClientTest, RangReplyResendsTheArrivalsTheServerMissed)
 {
     ArrivalServer server;

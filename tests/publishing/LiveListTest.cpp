@@ -55,6 +55,8 @@ TEST(LiveListRecords, ArrivalRecordFields)
         {"ring cut to 20", [](LiveArrival &a) { a.ringNumber = "123456789012345678901234"; }, 0, 20, "12345678901234567890"},
         {"whole speed", [](LiveArrival &a) { a.speedText = "1250"; }, 73, 9, "1250_____"},
         {"no speed", [](LiveArrival &a) { a.speedText.clear(); }, 73, 9, "_________"},
+        {"speed with trailing zeros", [](LiveArrival &a) { a.speedText = "1234,500"; }, 73, 9, "1234.5___"},
+        {"speed under one", [](LiveArrival &a) { a.speedText = ",500"; }, 73, 9, "0.5______"},
         {"one hundredth digit", [](LiveArrival &a) { a.secValue = float(12345.1); }, 82, 8, "12345.1_"},
         {"no hundredths", [](LiveArrival &a) { a.secValue = 12345; }, 82, 8, "12345___"},
         {"blank inside the breeder id", [](LiveArrival &a) { a.breederId = "1 7"; }, 90, 6, "1 7___"},

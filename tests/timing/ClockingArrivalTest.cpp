@@ -258,6 +258,13 @@ TEST_F(ClockingArrivalTest, SpeedTexts)
     }
     flight.flightDataKnown = false;
     EXPECT_EQ(LiveArrivalSpeed(flight, cases[0].arrival, 12345, ReadNightSettings()).shown, QString());
+
+    // A flight whose release time is not entered yet: no speed rather than one counted from midnight.
+    db.exec(QStringLiteral("UPDATE Reiseplan SET Auflass=NULL WHERE ID=?"), {flightId});
+    const ClockingState noRelease = PrizeFlightClocking(flightId, 10);
+    const ArrivalSpeedTexts speed = LiveArrivalSpeed(noRelease, cases[0].arrival, 12345, ReadNightSettings());
+    EXPECT_EQ(speed.metric, QString());
+    EXPECT_EQ(speed.shown, QString());
 }
 
 // --- Printing --------------------------------------------------------------------------------------
