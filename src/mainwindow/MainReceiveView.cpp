@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/SerialControl.h"
 #include "timing/ReceiveHandler.h"
+#include "timing/frmDirectPrint.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -71,4 +72,6 @@ void frmMain::attachReceiveHandler()
     m_receiveView = std::make_unique<MainReceiveView>(*this);
     Receiver = std::make_unique<ReceiveHandler>(*m_receiveView);
     connect(Comm, &SerialControl::received, this, [this] { Receiver->Comm_OnComm(); });
+    // Print forwarding reads the operating unit on a serial port of its own, never on Comm.
+    AddMenuCommand(QStringLiteral("mnuDruckweiterleitung"), [] { frmDirectPrint::Init(); });
 }

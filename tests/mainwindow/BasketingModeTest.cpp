@@ -4,9 +4,11 @@
 #include "mainwindow/Lamp.h"
 #include "platform/SerialControl.h"
 #include "support/ClockUnitSimulator.h"
+#include "support/OperatingUnitSimulator.h"
 #include "support/ReaderSimulator.h"
 #include "support/ShortDeviceWaits.h"
 #include "timing/ReceiveView.h"
+#include "timing/frmDirectPrint.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -269,4 +271,22 @@ TEST_F(BasketingModeTest, ResetDeletesTheFlightsBasketingAfterTheQuestion)
     EXPECT_EQ(window->EinsatzListe->topLevelItemCount(), 0);
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("0"));
     EXPECT_EQ(window->TaubenGesetzt->text(), QStringLiteral("0"));
+}
+
+// The hidden Extras entry "Druckweiterleitung ..." starts print forwarding on a port of its own.
+TEST_F(MainWindowTest, PrintForwardingEntryOpensTheForwardingWindow)
+{
+    OperatingUnitSimulator unit;
+    unit.connectAsCom(1);
+    start();
+    EXPECT_FALSE(window->menuAction(QStringLiteral("mnuDruckweiterleitung"))->isVisible());
+    ASSERT_TRUE(window->Menus->trigger(QStringLiteral("mnuDruckweiterleitung")));
+    ASSERT_TRUE(frmDirectPrint::Instance());
+    EXPECT_TRUE(frmDirectPrint::Instance()->isVisible());
+    EXPECT_TRUE(frmDirectPrint::Instance()->Comm().isOpen());
+    EXPECT_NE(&frmDirectPrint::Instance()->Comm(), window->Comm);
+    EXPECT_FALSE(window->Comm->isOpen());
+    frmDirectPrint::Instance()->close();
+    QTest::qWait(1);
+    EXPECT_FALSE(frmDirectPrint::Instance());
 }
