@@ -472,14 +472,13 @@ void frmFlug::SaveFlight()
         values << distance << lowestSpeed << DbTimeText(EndTime(releaseMoment, distance, lowestSpeed));
         const QString columns = QStringLiteral("Ort, Auflass, Laenge, Breite, LGrad, LMin, LSec, BGrad, BMin, BSec, "
                                                "Entfernung, MinSpeed, Endzeit");
-        qint32 flightId = m_main.SelectedFlightID();
+        // A new flight is not selected by its id: the list then selects its last flight.
+        qint32 flightId = -1;
         if (Global::IsNewRecord) {
-            flightId = ExecBound(QStringLiteral("INSERT INTO Reiseplan (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                     .arg(columns),
-                                 values)
-                           .lastInsertId()
-                           .toInt();
+            ExecBound(QStringLiteral("INSERT INTO Reiseplan (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columns),
+                      values);
         } else {
+            flightId = m_main.SelectedFlightID();
             values << flightId;
             ExecBound(QStringLiteral("UPDATE Reiseplan SET %1 = ? WHERE ID = ?")
                           .arg(QString(columns).replace(QStringLiteral(", "), QStringLiteral(" = ?, "))),

@@ -111,8 +111,10 @@ bool UploadWindow::Form_Load(const QStringList &arguments)
                                   DefaultServerAddress + QStringLiteral("/flugdaten/upload"));
     readSettings();
 
+    // Only a start without any argument chooses its files by hand; arguments that hold nothing
+    // but blanks show the window with an empty list.
     const TarnellArguments args = ParseTarnellCommandLine(arguments.join(QLatin1Char(' ')));
-    if (args.Empty) {
+    if (arguments.isEmpty()) {
         cmdSelect_Click();
     } else {
         applyArguments(args);
@@ -269,12 +271,13 @@ QString UploadWindow::setUpConnection()
 
 bool UploadWindow::ChangeDir(const QString &startFolder)
 {
-    // The start folder begins with the server address; what follows it is the remote folder.
-    const QString remoteFolder = startFolder.mid(ServerName.size());
-    if (remoteFolder.isEmpty())
+    if (startFolder.isEmpty())
         return false;
+    // The start folder begins with the server address; what follows it is the remote folder.
+    // A start folder that holds nothing after the address names no folder and is refused.
+    const QString remoteFolder = startFolder.mid(ServerName.size());
     bool changed = false;
-    {
+    if (!remoteFolder.isEmpty()) {
         BusyPointer busy;
         changed = m_ftp.SetCurrentDirectory(remoteFolder);
     }

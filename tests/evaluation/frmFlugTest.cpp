@@ -94,7 +94,7 @@ TEST_F(frmFlugTest, NewFlightGetsItsDistanceFromLoftAndReleasePoint)
     EXPECT_DOUBLE_EQ(row.value("MinSpeed").toDouble(), 1000);
     const QTime end = QTime(6, 0).addSecs(std::llround(distance / 1000.0 * 60));
     EXPECT_EQ(row.value("Endzeit").toString(), QStringLiteral("1899-12-30 ") + end.toString(QStringLiteral("HH:mm:ss")));
-    EXPECT_EQ(main.calls, QStringList{QStringLiteral("Reiseplan_laden(%1)").arg(id)});
+    EXPECT_EQ(main.calls, QStringList{QStringLiteral("Reiseplan_laden(-1)")});
 }
 
 TEST_F(frmFlugTest, TypedDistanceInMetresOrYards)

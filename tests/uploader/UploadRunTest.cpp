@@ -96,6 +96,7 @@ TEST_F(UploadRun, FailedSetUpIsReportedAndEndsWithAFailureStatus)
         QString password;
         bool messagesOn;
         QStringList messages;
+        bool startFolderIsServerOnly = false;
     };
     const QString dead = QStringLiteral("127.0.0.1:%1").arg(UnusedPort());
     const Case cases[] = {
@@ -105,10 +106,14 @@ TEST_F(UploadRun, FailedSetUpIsReportedAndEndsWithAFailureStatus)
         {"no folder configured", server->address(), "", FtpTestServer::Pass, true, {NoFolder}},
         {"dead server", dead, "/flugdaten/upload", FtpTestServer::Pass, true, {NoServer}},
         {"hidden, messages off", server->address(), "/nichtda", FtpTestServer::Pass, false, {}},
+        {"start folder is the server alone", server->address(), "", FtpTestServer::Pass, true,
+         {"Verzeichnis nicht vorhanden!", NoFolder}, true},
     };
     for (const Case &c : cases) {
         boxes.shown.clear();
         WriteFtpSettings(folder.file("FTP_Dir.ini"), c.server, c.remoteFolder, FtpTestServer::User, c.password);
+        if (c.startFolderIsServerOnly)
+            IniFile(folder.file("FTP_Dir.ini")).SetStringValue("FTP-Startverzeichnis", "Verzeichnis", c.server);
         QStringList arguments = {folder.file("daten/preisliste.htm"), "Visible=False"};
         if (c.messagesOn)
             arguments << "MSGON=TRUE";
@@ -265,6 +270,25 @@ TEST_F(UploadRun, StartByHandChoosesFilesAndLogsInWithTheRealPassword)
     EXPECT_EQ(boxes.texts(), QStringList{Sent});
     EXPECT_TRUE(QFile::exists(uploaded("liste.txt")));
     EXPECT_EQ(window.ExitStatus(), TarnellExit::Sent);
+}
+
+TEST_F(UploadRun, BlankArgumentsShowTheWindowWithoutTheFileDialog)
+{
+    configure();
+    UploadWindow window;
+    bool fileDialogOpened = false;
+    QTimer::singleShot(500, &window, [&fileDialogOpened] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            fileDialogOpened = true;
+            dialog->reject();
+        }
+    });
+    ASSERT_TRUE(window.Form_Load({"", " "}));
+
+    EXPECT_FALSE(fileDialogOpened);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.findChild<QListWidget *>("lstDateien")->count(), 0);
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 TEST_F(UploadRun, FirstStartWritesOnlyTheDefaultStartFolder)
