@@ -177,6 +177,7 @@ void RaceDayTest::runRaceDay(const QString &nurPreiseHtm, const QString &expecte
     clockTwelveLines();
 
     // The refused line got no answer, every other line its ACK.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers().size() >= 12; }, 3000));
     EXPECT_EQ(unit.lineAnswers(), QByteArray("\x15") + QByteArray(11, '\x06'));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("A C H T U N G : Die empfangene Zeit der Taube liegt vor der Einsetzzeit\r\n"
                                                         "Bitte Löschen Sie das MC und starten Sie den Modus Flugauslesen unter Corvana neu!")});

@@ -132,6 +132,7 @@ TEST_F(ClockUnitLines, AcceptedLineIsAcknowledgedAfterItsProcessing)
     EXPECT_EQ(kinds(), QList<Kind>({Kind::Accepted}));
     EXPECT_EQ(receipts[0].text, GoodLine);
     EXPECT_EQ(receipts[0].record.chipCode, "1A2B3C4D");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !unit.received().isEmpty(); }, 2000));
     EXPECT_EQ(unit.received(), QByteArray("\x06"));
     EXPECT_FALSE(QFile::exists(folder.file("tmpfile.txt")));
 }
@@ -164,6 +165,7 @@ TEST_F(ClockUnitLines, LinesThatCannotBeConvertedAreRefused)
     unit.send(withField(GoodLine, 13, "31.02"));
     ASSERT_TRUE(waitForReceipts(2));
     EXPECT_EQ(kinds(), QList<Kind>({Kind::Refused, Kind::Refused}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.received().size() >= 2; }, 2000));
     EXPECT_EQ(unit.received(), QByteArray("\x15\x15"));
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -173,6 +175,7 @@ TEST_F(ClockUnitLines, SerialRecordIsOnlyAcknowledged)
     unit.send(ClockUnitSimulator::SerialRecord(3, QStringLiteral("0000012345")));
     ASSERT_TRUE(waitForReceipts(1));
     EXPECT_EQ(kinds(), QList<Kind>({Kind::SerialRecord}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !unit.received().isEmpty(); }, 2000));
     EXPECT_EQ(unit.received(), QByteArray("\x06"));
 }
 
@@ -183,6 +186,7 @@ TEST_F(ClockUnitLines, TwoLinesTogetherAreBothTaken)
     ASSERT_TRUE(waitForReceipts(2));
     EXPECT_EQ(kinds(), QList<Kind>({Kind::Accepted, Kind::Accepted}));
     EXPECT_EQ(receipts[1].record.chipCode, "99999999");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.received().size() >= 2; }, 2000));
     EXPECT_EQ(unit.received(), QByteArray("\x06\x06"));
 }
 

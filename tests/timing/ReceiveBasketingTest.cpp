@@ -106,6 +106,7 @@ TEST_F(BasketingSession, ThroughTheReaderThePcTimeIsTheBasketingTime)
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
     runSession([&](int, const QString &chip) { reader.sendCode(chip); });
     const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader.frameAnswers().size() >= 6; }, 2000));
     EXPECT_EQ(reader.frameAnswers(), QByteArray(6, char(0x81)));
     const QDateTime gesetzt = DbDateTimeValue(gesetztOf(QStringLiteral("PL-0300-24-1")));
     EXPECT_TRUE(gesetzt >= before && gesetzt <= after) << gesetzt.toString().toStdString();
@@ -121,6 +122,7 @@ TEST_F(BasketingSession, ThroughTheStationAntennaTheCheckFieldIsKept)
     Global::BasketingByStationAntenna = true;
     ASSERT_TRUE(KavroCom::OpenTimingPort(true));
     runSession([&](int index, const QString &chip) { antenna.sendChip(chip, QStringLiteral("%1").arg(0x60 + index, 2, 16).toUpper()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return antenna.frameAnswers().size() >= 6; }, 2000));
     EXPECT_EQ(antenna.frameAnswers(), QByteArray(6, char(0x81)));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Ghm FROM Flugdaten WHERE TaubenNr=?"), {"PL-0300-24-1"}).toString(), QStringLiteral("60"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Ghm FROM Flugdaten WHERE TaubenNr=?"), {"PL-0300-24-2"}).toString(), QStringLiteral("63"));
