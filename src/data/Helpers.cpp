@@ -173,27 +173,27 @@ bool FolderExists(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-QString ReadFileText(const QString &path)
+QByteArray ReadFileText(const QString &path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
         throw RuntimeError::fileNotFound();
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError::fileAccess();
-    return Win1252::decode(file.readAll());
+    return file.readAll();
 }
 
-void WritePedigreeFile(const QString & /*ringNumber*/, const QString &content, const QString &suffix)
+QString WritePedigreeFile(const QString &folder, const QByteArray &content, const QString &suffix)
 {
     // The suffix comes from the database: it must not lead out of the viewing file's name.
     const QString safeSuffix = QString(suffix).remove(QLatin1Char('/')).remove(QLatin1Char('\\')).remove(QChar(0));
-    const QString target = ProgramFile(QStringLiteral("Abstammung") + safeSuffix);
+    const QString target = QDir(folder).filePath(QStringLiteral("Abstammung") + safeSuffix);
     if (QFileInfo::exists(target) && !QFile::remove(target))
         throw RuntimeError::fileAccess();
     QFile file(target);
-    const QByteArray bytes = Win1252::encode(content);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         throw RuntimeError::fileAccess();
+    return target;
 }
 
 QString ToUsDateTime(const QString &s)

@@ -39,13 +39,13 @@ void SelectAllText(QWidget *control);
 bool FileExists(const QString &path, bool includeFolders = false);
 bool FolderExists(const QString &path);
 
-// The whole file as a text of one Windows-1252 character per byte. Throws RuntimeError when the
-// file cannot be read.
-QString ReadFileText(const QString &path);
-// Writes `content` (one byte per character) to "Abstammung" + suffix in the program folder,
-// replacing an existing file; folder separators in the suffix are dropped. Throws RuntimeError
-// when it cannot be written.
-void WritePedigreeFile(const QString &ringNumber, const QString &content, const QString &suffix);
+// The whole file, byte for byte (its "ANSI text": one character per byte). Throws RuntimeError
+// when the file cannot be read.
+QByteArray ReadFileText(const QString &path);
+// Writes `content` to "Abstammung" + suffix in `folder`, replacing an existing file, and returns
+// its path; folder separators in the suffix are dropped. Throws RuntimeError when it cannot be
+// written.
+QString WritePedigreeFile(const QString &folder, const QByteArray &content, const QString &suffix);
 
 // "DD.MM.YY HH:NN:SS" at fixed positions into a United-States date literal "M/D/YY H:N:S AM".
 // Throws RuntimeError (13) when a position holds no number.

@@ -30,13 +30,6 @@ private:
     QString m_file;
 };
 
-// Run-time error 6 ("Überlauf"). GetLongValue no longer raises it (it returns its default);
-// kept for callers that still name it.
-struct IniOverflowError
-{
-    int number = 6;
-};
-
 // The upload program's variant: no defaults; a missing key, a stored 0, a text that is no
 // number and a number beyond 32 bits read as 0; a missing or empty text as "".
 class TarnellIniFile

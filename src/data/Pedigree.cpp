@@ -1,6 +1,7 @@
 #include "data/Pedigree.h"
 
 #include "data/BoundSql.h"
+#include "data/Helpers.h"
 #include "data/RuntimeError.h"
 
 #include <QDesktopServices>
@@ -13,15 +14,6 @@
 
 namespace {
 DocumentOpener g_opener;
-
-// An extension read from the database, made safe to be part of a file name.
-QString SafeExtension(QString extension)
-{
-    extension.remove(QLatin1Char('/'));
-    extension.remove(QLatin1Char('\\'));
-    extension.remove(QChar());
-    return extension;
-}
 } // namespace
 
 QString PedigreeExtension(const QString &path)
@@ -29,14 +21,6 @@ QString PedigreeExtension(const QString &path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
-}
-
-QByteArray ReadPedigreeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::fileNotFound();
-    return file.readAll();
 }
 
 bool HasPedigree(const QString &nummer)
@@ -91,13 +75,7 @@ QString WritePedigreeViewFile(const PedigreeDocument &document)
     if (folderInfo.isSymLink() || folderInfo.ownerId() != getuid())
         throw RuntimeError::fileAccess();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString path = QDir(folder).filePath(QStringLiteral("Abstammung") + SafeExtension(document.extension));
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw RuntimeError::fileAccess();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.content) != document.content.size())
-        throw RuntimeError::fileAccess();
-    return path;
+    return WritePedigreeFile(folder, document.content, document.extension);
 }
 
 bool OpenWithLinkedApp(const QString &path)

@@ -17,8 +17,6 @@ struct PedigreeDocument
 // The extension of a chosen file with its leading dot, taken from the file name only;
 // empty when the name has no dot.
 QString PedigreeExtension(const QString &path);
-// The bytes of a chosen file. Throws RuntimeError when it cannot be read.
-QByteArray ReadPedigreeFile(const QString &path);
 
 // The statements below run on DbConnection and throw SqlFailure.
 bool HasPedigree(const QString &nummer);

@@ -126,7 +126,7 @@ void frmTaube::Save(bool next)
             extension = PedigreeExtension(m_pedigreeFilePath);
             if (extension.isEmpty())
                 throw RuntimeError::invalidCall();
-            document = ReadPedigreeFile(m_pedigreeFilePath);
+            document = ReadFileText(m_pedigreeFilePath);
         }
         try {
             WritePigeon(nummer, next, extension, document);

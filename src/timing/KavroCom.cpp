@@ -1,5 +1,6 @@
 #include "timing/KavroCom.h"
 
+#include "data/DialogKit.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/RuntimeError.h"
@@ -59,8 +60,6 @@ std::optional<PortFailure> runPortSteps(Steps steps)
         return PortFailure{e.number, e.description};
     } catch (const RuntimeError &e) {
         return PortFailure{e.number(), e.description()};
-    } catch (const IniOverflowError &e) {
-        return PortFailure{e.number, RuntimeError::overflow().description()};
     }
 }
 
@@ -143,6 +142,12 @@ bool OpenCommPort(SerialControl &port)
     text.replace(QStringLiteral("[%1%]"), QString::number(failure->number));
     MsgBox(text + QStringLiteral("\r\n") + failure->description, QMessageBox::Warning);
     return false;
+}
+
+void ShowPortFailure(int number, const QString &description)
+{
+    constexpr RuntimeErrorForm BlankAndColon{" ", ": "};
+    ShowRuntimeError(nullptr, BlankAndColon, number, description);
 }
 
 void Pause(int ms, bool withEvents)

@@ -100,11 +100,11 @@ TEST(Helpers, PedigreeBytesTravelUnchanged)
     for (int i = 0; i < 1024; ++i)
         bytes += char(i * 7 % 256);
     folder.write(QStringLiteral("doc.pdf"), bytes);
-    const QString content = ReadFileText(folder.file(QStringLiteral("doc.pdf")));
+    const QByteArray content = ReadFileText(folder.file(QStringLiteral("doc.pdf")));
     EXPECT_EQ(content.size(), bytes.size());
 
     folder.write(QStringLiteral("Abstammung.pdf"), "older and longer content of a previous viewing");
-    WritePedigreeFile(QStringLiteral("DV-123"), content, QStringLiteral(".pdf"));
+    WritePedigreeFile(folder.path(), content, QStringLiteral(".pdf"));
     EXPECT_EQ(folder.read(QStringLiteral("Abstammung.pdf")), bytes);
 
     try {
@@ -115,12 +115,12 @@ TEST(Helpers, PedigreeBytesTravelUnchanged)
     }
     // A suffix from the database cannot reach another file.
     folder.write(QStringLiteral("Data.mdb"), "db");
-    WritePedigreeFile(QString(), content, QStringLiteral("/../Data.mdb"));
+    WritePedigreeFile(folder.path(), content, QStringLiteral("/../Data.mdb"));
     EXPECT_EQ(folder.read(QStringLiteral("Data.mdb")), QByteArray("db"));
     EXPECT_EQ(folder.read(QStringLiteral("Abstammung..Data.mdb")), bytes);
 
     QDir(folder.path()).mkpath(QStringLiteral("Abstammung.gif/x"));
-    EXPECT_THROW(WritePedigreeFile(QString(), content, QStringLiteral(".gif")), RuntimeError);
+    EXPECT_THROW(WritePedigreeFile(folder.path(), content, QStringLiteral(".gif")), RuntimeError);
 }
 
 TEST(Helpers, NullToText)
