@@ -124,19 +124,9 @@ QString RemoteStartFolder(const QString &serverAddress, const QString &storedFol
     return storedFolder.mid(serverAddress.size());
 }
 
-namespace {
-QByteArray crlfBytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += Win1252::encode(line) + "\r\n";
-    return bytes;
-}
-} // namespace
-
 QByteArray DeliveredLanguageIni()
 {
-    return crlfBytes({
+    return Win1252::encodeLines({
         QStringLiteral("[English]"),
         QStringLiteral("Fehler beim oeffnen der Datenbank!=Error while opening the database!"),
         QStringLiteral("Laufzeitfehler=Run-time error"),
@@ -156,7 +146,7 @@ QByteArray DeliveredLanguageIni()
 
 QByteArray DeliveredSettingsIni()
 {
-    return crlfBytes({
+    return Win1252::encodeLines({
         QStringLiteral("[Sprachen]"),
         QStringLiteral("Sprache1=Deutsch"),
         QStringLiteral("Sprache2=English"),

@@ -1,5 +1,6 @@
 #include "data/Global.h"
 
+#include "data/ConfigFiles.h"
 #include "data/IniFile.h"
 #include "data/ProgramFolder.h"
 
@@ -35,9 +36,9 @@ void ResetProgramState()
 }
 } // namespace Global
 
-IniFile &SettingsIni() { return ensureFile(g_settingsIni, "Corvana.ini"); }
-IniFile &LanguageIni() { return ensureFile(g_languageIni, "language.ini"); }
-IniFile &FtpSettingsIni() { return ensureFile(g_ftpSettingsIni, "FTP_Dir.ini"); }
+IniFile &SettingsIni() { return ensureFile(g_settingsIni, SettingsFileName); }
+IniFile &LanguageIni() { return ensureFile(g_languageIni, LanguageFileName); }
+IniFile &FtpSettingsIni() { return ensureFile(g_ftpSettingsIni, FtpSettingsFileName); }
 
 void ResetSettingsObjects()
 {

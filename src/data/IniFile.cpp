@@ -25,25 +25,15 @@ QStringList readLines(const QString &path)
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringList lines = Win1252::decode(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
+    return Win1252::decodeLines(bytes);
 }
 
 void writeLines(const QString &path, const QStringList &lines)
 {
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += Win1252::encode(line) + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(bytes);
+    file.write(Win1252::encodeLines(lines));
     file.commit();
 }
 
@@ -149,24 +139,19 @@ int findKey(const QStringList &lines, const SectionRange &range, const QString &
     return -1;
 }
 
-// The stored value, or nothing when the file, the section or the key is missing.
-std::optional<QString> readValue(const QString &path, const QString &section, const QString &key)
+// The stored value; "" when the file, the section or the key is missing.
+QString readText(const QString &path, const QString &section, const QString &key)
 {
     if (path.isEmpty())
-        return std::nullopt;
+        return QString();
     const QStringList lines = readLines(path);
     const SectionRange range = findSection(lines, section);
     if (range.begin < 0)
-        return std::nullopt;
+        return QString();
     const int at = findKey(lines, range, key);
     if (at < 0)
-        return std::nullopt;
+        return QString();
     return valueOf(lines.at(at)).left(MaxValueLength);
-}
-
-QString readText(const QString &path, const QString &section, const QString &key)
-{
-    return readValue(path, section, key).value_or(QString());
 }
 
 void writeValue(const QString &path, const QString &section, const QString &key, const QString &value)

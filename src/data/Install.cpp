@@ -28,10 +28,10 @@ const char *const Countries[][2] = {
 
 QByteArray countryLines(int language)
 {
-    QByteArray bytes;
+    QStringList names;
     for (const auto &country : Countries)
-        bytes += Win1252::encode(QString::fromUtf8(country[language])) + "\r\n";
-    return bytes;
+        names << QString::fromUtf8(country[language]);
+    return Win1252::encodeLines(names);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)

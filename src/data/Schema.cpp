@@ -196,51 +196,48 @@ bool run(QSqlDatabase &db, const QString &sql, DbError *error)
     return false;
 }
 
-// Names compare without regard to case, as the engine's names do.
-bool tableExists(QSqlDatabase &db, const char *table, DbError *error)
+// Whether the statement gives a row; false with `error` set when it fails.
+bool hasRow(QSqlDatabase &db, const QString &sql, const QVariantList &values, bool *found, DbError *error)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
         *error = DbError::from(query.lastError());
         return false;
     }
-    while (query.next()) {
-        if (query.value(0).toString().compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    *found = query.next();
+    return true;
+}
+
+// Names compare without regard to case, as the engine's names do.
+bool tableExists(QSqlDatabase &db, const char *table, bool *exists, DbError *error)
+{
+    return hasRow(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {QString::fromLatin1(table)}, exists, error);
 }
 
 // Whether `table` has `column`; a missing table is an error.
 bool columnExists(QSqlDatabase &db, const char *table, const char *column, bool *exists, DbError *error)
 {
-    if (!tableExists(db, table, error)) {
-        if (error->description.isEmpty())
-            *error = {1, QStringLiteral("no such table: ") + QString::fromLatin1(table)};
+    bool tableThere = false;
+    if (!tableExists(db, table, &tableThere, error))
+        return false;
+    if (!tableThere) {
+        *error = {1, QStringLiteral("no such table: ") + QString::fromLatin1(table)};
         return false;
     }
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-    query.addBindValue(QString::fromLatin1(table));
-    if (!query.exec()) {
-        *error = DbError::from(query.lastError());
-        return false;
-    }
-    *exists = false;
-    while (query.next() && !*exists)
-        *exists = query.value(0).toString().compare(QLatin1String(column), Qt::CaseInsensitive) == 0;
-    return true;
+    return hasRow(db, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                  {QString::fromLatin1(table), QString::fromLatin1(column)}, exists, error);
 }
 
 bool runStep(QSqlDatabase &db, const Step &step, DbError *error)
 {
-    *error = {};
-    if (step.table) {
-        if (tableExists(db, step.table->name, error))
-            return true;
-        return error->description.isEmpty() && run(db, createTableSql(*step.table), error);
-    }
     bool exists = false;
+    if (step.table)
+        return tableExists(db, step.table->name, &exists, error)
+            && (exists || run(db, createTableSql(*step.table), error));
     if (!columnExists(db, step.tableName, step.column.name, &exists, error))
         return false;
     if (exists)

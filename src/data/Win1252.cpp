@@ -50,4 +50,24 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += encode(line) + "\r\n";
+    return bytes;
+}
+
+QStringList decodeLines(const QByteArray &bytes)
+{
+    QStringList lines = decode(bytes).split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
 } // namespace Win1252

@@ -40,14 +40,7 @@ QStringList ReadCountryFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines = Win1252::decode(file.readAll()).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast(); // the line break that ends the last line
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
+    return Win1252::decodeLines(file.readAll());
 }
 
 frmZuechter::frmZuechter(MainWindowLink &main, QWidget *parent) : QDialog(parent), m_main(main)
@@ -97,11 +90,8 @@ frmZuechter::frmZuechter(MainWindowLink &main, QWidget *parent) : QDialog(parent
 
 void frmZuechter::Form_Load()
 {
-    for (QWidget *control : {static_cast<QWidget *>(chkpayed), static_cast<QWidget *>(cmdok),
-                             static_cast<QWidget *>(cmdAbbrechen)}) {
-        if (auto *button = qobject_cast<QAbstractButton *>(control))
-            button->setText(Translate(button->text()));
-    }
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{chkpayed, cmdok, cmdAbbrechen})
+        button->setText(Translate(button->text()));
     Frame->setTitle(Translate(Frame->title()));
     for (int i = 0; i < 4; ++i)
         Label[i]->setText(Translate(Label[i]->text()) + (i < 3 ? QStringLiteral(" :") : QString()));

@@ -149,10 +149,11 @@ void frmAuswahl::LoadPrizeSettings()
 {
     txtProzent->setText(Setting("Prozent"));
     txtStueck->setText(Setting("Stueck"));
-    if (FlagSetIgnoringCase(Setting("WerteStueck")) && FieldValue(txtStueck) != 0) {
+    const bool byCount = FlagSetIgnoringCase(Setting("WerteStueck"));
+    if (byCount && FieldValue(txtStueck) != 0) {
         optStueck->setChecked(true);
     } else {
-        if (FlagSetIgnoringCase(Setting("WerteStueck")))
+        if (byCount)
             txtStueck->setText(QStringLiteral("0"));
         optProzent->setChecked(true);
         SetDefaultPercentage();
@@ -179,19 +180,17 @@ void frmAuswahl::LoadFlightPrizeBase()
                                   {HighlightedFlightID()});
         if (!row.next())
             return;
+        // An empty prize base keeps the settings loaded above.
         const QString prizeBase = row.value(0).toString();
-        if (prizeBase.isEmpty()) {
-            LoadPrizeSettings();
-        } else if (prizeBase.startsWith(QLatin1Char('P'))) {
+        if (prizeBase.startsWith(QLatin1Char('P'))) {
             optProzent->setChecked(true);
             txtProzent->setText(prizeBase.mid(1));
-        } else {
+        } else if (!prizeBase.isEmpty()) {
             optStueck->setChecked(true);
             txtStueck->setText(prizeBase.mid(1));
         }
-        const QVariant perBasket = row.value(1);
-        txttbprokrb->setText(perBasket.isNull() || perBasket.toString().isEmpty() ? QStringLiteral("0")
-                                                                                 : perBasket.toString());
+        const QString perBasket = row.value(1).toString();
+        txttbprokrb->setText(perBasket.isEmpty() ? QStringLiteral("0") : perBasket);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "uploader/FtpSession.h"
 
+#include "data/Helpers.h"
 #include "data/Win1252.h"
 
 #include <QFile>
@@ -81,8 +82,7 @@ bool FtpSession::SetCurrentDirectory(const QString &folder)
 {
     if (!m_curl || m_serverUrl.isEmpty())
         return false;
-    const QString withSlash = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QByteArray url = m_serverUrl + encodePath(withSlash, "/");
+    const QByteArray url = m_serverUrl + encodePath(AddBackslash(folder), "/");
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     if (!perform(url))

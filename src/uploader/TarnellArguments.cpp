@@ -87,8 +87,3 @@ QString Get_DateiErweiterung(const QString &fileName)
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : fileName.mid(dot + 1);
 }
-
-QString AddSlash(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}

@@ -28,5 +28,3 @@ QString FileNameOf(const QString &path);
 QString FolderOf(const QString &path);
 // The text after the first "." of a file name; empty when it holds none.
 QString Get_DateiErweiterung(const QString &fileName);
-// The path with a "/" appended unless it already ends in one.
-QString AddSlash(const QString &path);

@@ -1,6 +1,9 @@
 #include "uploader/UploadWindow.h"
 
+#include "data/ConfigFiles.h"
 #include "data/Crypt.h"
+#include "data/DialogKit.h"
+#include "data/Helpers.h"
 #include "data/ProgramFolder.h"
 #include "platform/DialUp.h"
 #include "platform/MsgBox.h"
@@ -32,22 +35,6 @@ namespace {
 // nothing is sent before the operator has configured the upload.
 const QString DefaultServerAddress;
 
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 } // namespace
 
 UploadWindow::UploadWindow(QWidget *parent) : QWidget(parent)
@@ -59,25 +46,20 @@ UploadWindow::UploadWindow(QWidget *parent) : QWidget(parent)
 
 void UploadWindow::buildControls()
 {
-    auto *fra = new QGroupBox(QStringLiteral("Zu sendende Dateien"), this);
-    fra->setObjectName(QStringLiteral("fra"));
-    lstDateien = new QListWidget(fra);
-    lstDateien->setObjectName(QStringLiteral("lstDateien"));
+    auto *fra = NamedControl<QGroupBox>(this, QStringLiteral("fra"), QStringLiteral("Zu sendende Dateien"));
+    lstDateien = NamedControl<QListWidget>(fra, QStringLiteral("lstDateien"));
     (new QVBoxLayout(fra))->addWidget(lstDateien);
 
-    cmdSelect = button("cmdSelect", QStringLiteral("&Dateien wählen"), this);
-    chkZIP = new QCheckBox(QStringLiteral("Dateien zippen"), this);
-    chkZIP->setObjectName(QStringLiteral("chkZIP"));
-    cmdSend = button("cmdSend", QStringLiteral("&Senden"), this);
-    cmdEnd = button("cmdEnd", QStringLiteral("&Beenden"), this);
+    cmdSelect = NamedControl<QPushButton>(this, QStringLiteral("cmdSelect"), QStringLiteral("&Dateien wählen"));
+    chkZIP = NamedControl<QCheckBox>(this, QStringLiteral("chkZIP"), QStringLiteral("Dateien zippen"));
+    cmdSend = NamedControl<QPushButton>(this, QStringLiteral("cmdSend"), QStringLiteral("&Senden"));
+    cmdEnd = NamedControl<QPushButton>(this, QStringLiteral("cmdEnd"), QStringLiteral("&Beenden"));
 
-    picStati = new QFrame(this);
-    picStati->setObjectName(QStringLiteral("picStati"));
+    picStati = NamedControl<QFrame>(this, QStringLiteral("picStati"));
     picStati->setFixedSize(14, 14);
     picStati->setFrameShape(QFrame::Box);
     picStati->setAutoFillBackground(true);
-    auto *lbl = new QLabel(QStringLiteral(" Onlinestatus"), this);
-    lbl->setObjectName(QStringLiteral("lbl"));
+    auto *lbl = NamedControl<QLabel>(this, QStringLiteral("lbl"), QStringLiteral(" Onlinestatus"));
 
     auto *buttons = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(cmdSelect), static_cast<QWidget *>(chkZIP),
@@ -105,7 +87,7 @@ void UploadWindow::buildControls()
 
 bool UploadWindow::Form_Load(const QStringList &arguments)
 {
-    m_settings.setFile(ProgramFile(QStringLiteral("FTP_Dir.ini")));
+    m_settings.setFile(ProgramFile(QString::fromLatin1(FtpSettingsFileName)));
     if (!QFileInfo::exists(m_settings.File()))
         m_settings.setStringValue(QStringLiteral("FTP-Startverzeichnis"), QStringLiteral("Verzeichnis"),
                                   DefaultServerAddress + QStringLiteral("/flugdaten/upload"));
@@ -174,10 +156,7 @@ void UploadWindow::takeCommandLineFiles(const QStringList &paths)
 {
     LastFolder = FolderOf(paths.first());
     m_settings.setStringValue(QStringLiteral("FTP-Pfad"), QStringLiteral("Letzter"), LastFolder);
-    lstDateien->clear();
-    Folders.clear();
-    for (int i = 0; i < paths.size(); ++i)
-        AddFile(paths.at(i), i);
+    ListFiles(paths);
 }
 
 void UploadWindow::cmdSelect_Click()
@@ -191,24 +170,23 @@ void UploadWindow::cmdSelect_Click()
     if (files.isEmpty()) {
         report(QStringLiteral("Es wurde keine Datei gewählt!"));
     } else {
-        LastFolder = AddSlash(QFileInfo(files.first()).absolutePath());
-        lstDateien->clear();
-        Folders.clear();
-        for (int i = 0; i < files.size(); ++i)
-            AddFile(files.at(i), i);
+        LastFolder = AddBackslash(QFileInfo(files.first()).absolutePath());
+        ListFiles(files);
         m_settings.setStringValue(QStringLiteral("FTP-Pfad"), QStringLiteral("Letzter"), LastFolder);
     }
     show();
 }
 
-bool UploadWindow::AddFile(const QString &path, int index)
+// The list shows the bare names; Folders keeps each entry's folder.
+void UploadWindow::ListFiles(const QStringList &paths)
 {
-    const QString name = FileNameOf(path);
-    lstDateien->addItem(name);
-    if (Folders.size() < index + 1)
-        Folders.resize(index + 1);
-    Folders[index] = AddSlash(path.left(path.size() - name.size()));
-    return true;
+    lstDateien->clear();
+    Folders.clear();
+    for (const QString &path : paths) {
+        const QString name = FileNameOf(path);
+        lstDateien->addItem(name);
+        Folders << AddBackslash(path.left(path.size() - name.size()));
+    }
 }
 
 void UploadWindow::lstDateien_Click()
@@ -253,7 +231,7 @@ void UploadWindow::cmdSend_Click()
 QString UploadWindow::setUpConnection()
 {
     {
-        BusyPointer busy;
+        HourGlass busy;
         if (!m_ftp.Open())
             return QStringLiteral("Es konnte keine Verbindung mit dem Internet hergestellt werden!");
         if (!m_ftp.Connect(ServerName, UserName, Password)) {
@@ -275,10 +253,10 @@ bool UploadWindow::ChangeDir(const QString &startFolder)
         return false;
     // The start folder begins with the server address; what follows it is the remote folder.
     // A start folder that holds nothing after the address names no folder and is refused.
-    const QString remoteFolder = startFolder.mid(ServerName.size());
+    const QString remoteFolder = RemoteStartFolder(ServerName, startFolder);
     bool changed = false;
     if (!remoteFolder.isEmpty()) {
-        BusyPointer busy;
+        HourGlass busy;
         changed = m_ftp.SetCurrentDirectory(remoteFolder);
     }
     if (!changed)
@@ -293,7 +271,7 @@ bool UploadWindow::UploadFile(const QString &localPath)
         return false;
     bool sent = false;
     {
-        BusyPointer busy;
+        HourGlass busy;
         sent = m_ftp.PutFile(localPath, remoteName);
     }
     if (!sent)

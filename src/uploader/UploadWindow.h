@@ -49,7 +49,7 @@ private:
     void applyArguments(const TarnellArguments &args);
     void runHidden();
     void takeCommandLineFiles(const QStringList &paths);
-    bool AddFile(const QString &path, int index);
+    void ListFiles(const QStringList &paths);
     QString entryPath(int row) const;
     QString setUpConnection();
     bool ChangeDir(const QString &startFolder);
@@ -76,7 +76,6 @@ private:
     QString LastFolder;
     QStringList Folders;
     bool HiddenMode = false;
-    bool PassKeyMode = false;
     bool HangUpAfterSend = false;
     bool MessagesOn = false;
     QString ArchiveName;

@@ -16,3 +16,11 @@ TEST(Win1252, MapsTheHighTableAndUmlauts)
     EXPECT_EQ(Win1252::encode(QString::fromUtf8("O'Brien ü €")), QByteArray("O'Brien \xfc \x80"));
     EXPECT_EQ(Win1252::encode(QString::fromUtf8("漢")), QByteArray("?"));
 }
+
+TEST(Win1252, LinesEndInCrLfAndReadBackWithEitherEnd)
+{
+    EXPECT_EQ(Win1252::encodeLines({QString::fromUtf8("Österreich"), QString()}), QByteArray("\xd6sterreich\r\n\r\n"));
+    EXPECT_EQ(Win1252::decodeLines("a\r\nb\nc"), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(Win1252::decodeLines("a\r\n\r\n"), QStringList({"a", ""}));
+    EXPECT_EQ(Win1252::decodeLines(QByteArray()), QStringList());
+}

@@ -1,6 +1,7 @@
 #include "data/TarnellCommandLine.h"
 #include "uploader/TarnellArguments.h"
 
+#include "data/Helpers.h"
 #include "data/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,8 @@ TEST(TarnellArguments, SplitsPathsAndNames)
     EXPECT_EQ(Get_DateiErweiterung("preisliste.htm"), "htm");
     EXPECT_EQ(Get_DateiErweiterung("a.tar.gz"), "tar.gz");
     EXPECT_EQ(Get_DateiErweiterung("README"), "");
-    EXPECT_EQ(AddSlash("/a"), "/a/");
-    EXPECT_EQ(AddSlash("/a/"), "/a/");
+    EXPECT_EQ(AddBackslash("/a"), "/a/");
+    EXPECT_EQ(AddBackslash("/a/"), "/a/");
 }
 
 // The line the main program builds is read back by the upload program as the page to send,
