@@ -28,11 +28,6 @@ namespace {
 const QSet<QString> BasketingButtons = {QStringLiteral("Antenne"), QStringLiteral("Trenn2"), QStringLiteral("GesetztLoeschen"),
                                         QStringLiteral("Drucken")};
 
-double dpiOf(const QWidget *widget)
-{
-    return widget->logicalDpiY() > 0 ? widget->logicalDpiY() : 96.0;
-}
-
 // The date and time panels of the basketing status bar.
 void showDateAndTime(PanelStatusBar *bar)
 {
@@ -106,7 +101,7 @@ void frmMain::mnuEinsetzen_Click()
     Frame[1]->show();
     Frame[2]->findChild<QLabel *>(QStringLiteral("Label_6"))->hide();
     GesamtKonstatiert->hide();
-    const double dpi = dpiOf(this);
+    const double dpi = DpiOf(this);
     Frame[2]->setGeometry(Frame[1]->x(), Frame[0]->y() + Frame[0]->height() + TwipsToPixels(50, dpi), Frame[2]->width(),
                           TwipsToPixels(690, dpi));
     lblAntennen->hide();

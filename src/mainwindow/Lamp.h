@@ -20,5 +20,11 @@ private:
     quint32 m_fillColor;
 };
 
+// The two colours between which Timer1 switches the alive lamp shpeKontroll.
+namespace AliveLamp {
+inline constexpr quint32 Off = 0xC0FFC0;
+inline constexpr quint32 On = 0x00FF00;
+} // namespace AliveLamp
+
 // Windows colour value (&HBBGGRR) as a QColor.
 QColor FromWindowsColor(quint32 bgr);

@@ -1,5 +1,7 @@
 #include "mainwindow/MainLayout.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 void LayoutSheet::setLeft(const QString &name, double value)
@@ -180,4 +182,9 @@ int TwipsToPixels(double twips, double dpi)
 double PixelsToTwips(int pixels, double dpi)
 {
     return pixels * 1440.0 / dpi;
+}
+
+double DpiOf(const QWidget *widget)
+{
+    return widget->logicalDpiY() > 0 ? widget->logicalDpiY() : 96.0;
 }

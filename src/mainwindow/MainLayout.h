@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+class QWidget;
+
 // Geometry of one control in twips (1440 per inch), relative to its container.
 struct TwipRect
 {
@@ -52,3 +54,5 @@ void ApplyMainLayout(LayoutSheet &sheet);
 // Twips to device pixels and back at the given dots per inch.
 int TwipsToPixels(double twips, double dpi);
 double PixelsToTwips(int pixels, double dpi);
+// The widget's dots per inch (96 when it reports none).
+double DpiOf(const QWidget *widget);

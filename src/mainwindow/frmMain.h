@@ -36,6 +36,9 @@ inline constexpr int TagRole = Qt::UserRole;
 QString ItemTag(const QTreeWidgetItem *item);
 void SetItemTag(QTreeWidgetItem *item, const QString &tag);
 
+// The ring code of a pigeon that holds no chip ring.
+inline const QString NoChipCode = QStringLiteral("FFFFFFFF");
+
 // The main window of Corvana. Its controls carry the names of the program's design as object
 // names; the control arrays carry their index after an underscore ("Frame_0", "LogoLabel_1",
 // "mnuCOM_3"). The work mode is not stored: it is read from which list or panel is visible
@@ -253,10 +256,10 @@ private:
     void tickComPortMenu();
     void applyListFonts();
     void setUpFtpTimer();
+    void translateHeaders(QTreeWidget *list, int count);
 
     // Mode set-up (frmMainModes.cpp).
     void showMasterDataStatusPanels();
-    void translateHeaders(QTreeWidget *list, int count);
     void recountFlights();
     void loadSavedTrainings();
 

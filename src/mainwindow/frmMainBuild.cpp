@@ -10,6 +10,7 @@
 #include "mainwindow/Pictures.h"
 #include "platform/SerialControl.h"
 #include "timing/KavroCom.h"
+#include "timing/ReceiveView.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -21,19 +22,10 @@
 #include <QTreeWidget>
 
 namespace {
-// Design colours (Windows colour values &HBBGGRR).
-constexpr quint32 AliveLampColor = 0xC0FFC0;
-constexpr quint32 DataLampRestColor = 0xC0E0FF;
-
-double dpiOf(const QWidget *widget)
-{
-    return widget->logicalDpiY() > 0 ? widget->logicalDpiY() : 96.0;
-}
-
 // Places a control at a design position given in twips.
 void place(QWidget *control, double left, double top, double width, double height)
 {
-    const double dpi = dpiOf(control);
+    const double dpi = DpiOf(control);
     control->setGeometry(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi),
                          TwipsToPixels(height, dpi));
 }
@@ -258,10 +250,10 @@ void frmMain::buildBasketingAndClocking(QWidget *client)
             caption->setObjectName(ControlArrayName(QStringLiteral("Label"), 6));
     }
     lblAntennen = valueLabel(Frame[2], QStringLiteral("lblAntennen"), 5550, 240, 4400);
-    shpeKontroll = NamedControl<Lamp>(Frame[2], QStringLiteral("shpeKontroll"), AliveLampColor);
-    shpekontroll2 = NamedControl<Lamp>(Frame[2], QStringLiteral("shpekontroll2"), DataLampRestColor);
-    shpeKontroll->move(TwipsToPixels(10100, dpiOf(Frame[2])), TwipsToPixels(270, dpiOf(Frame[2])));
-    shpekontroll2->move(TwipsToPixels(10500, dpiOf(Frame[2])), TwipsToPixels(270, dpiOf(Frame[2])));
+    shpeKontroll = NamedControl<Lamp>(Frame[2], QStringLiteral("shpeKontroll"), AliveLamp::Off);
+    shpekontroll2 = NamedControl<Lamp>(Frame[2], QStringLiteral("shpekontroll2"), DataLamp::Idle);
+    shpeKontroll->move(TwipsToPixels(10100, DpiOf(Frame[2])), TwipsToPixels(270, DpiOf(Frame[2])));
+    shpekontroll2->move(TwipsToPixels(10500, DpiOf(Frame[2])), TwipsToPixels(270, DpiOf(Frame[2])));
 
     const QStringList arrivals = {QString(), QStringLiteral("Rang"), QString(), QStringLiteral("Zuechter"),
                                   QStringLiteral("Konstatierzeit"), QStringLiteral("Geschwindigkeit"),

@@ -8,11 +8,6 @@
 #include <QResizeEvent>
 
 namespace {
-double dpiOf(const QWidget *widget)
-{
-    return widget->logicalDpiY() > 0 ? widget->logicalDpiY() : 96.0;
-}
-
 // The controls whose visibility the rule and the docking test.
 const QStringList &markerNames()
 {
@@ -26,7 +21,7 @@ const QStringList &markerNames()
 
 void frmMain::Form_Resize()
 {
-    const double dpi = dpiOf(this);
+    const double dpi = DpiOf(this);
     const QHash<QString, TwipRect> design = DesignGeometry();
     QHash<QString, QWidget *> controls;
     LayoutSheet sheet;

@@ -4,6 +4,7 @@
 
 #include "data/BoundSql.h"
 #include "data/Database.h"
+#include "data/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/Regional.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 
 namespace {
-const QString NoChipCode = QStringLiteral("FFFFFFFF");
 const QString CrLf = QStringLiteral("\r\n");
 
 using Row = QSqlRecord;
@@ -125,12 +125,11 @@ bool frmMain::Exist(const QString &path, bool dirs) const
 
 void frmMain::ZListe_laden(qint32 key)
 {
-    SetMousePointer(11);
+    const HourGlass hourGlass;
     QList<Row> breeders;
     try {
         breeders = rowsSortedBy(QStringLiteral("SELECT * FROM Zuechter"), {}, QStringLiteral("Name"));
     } catch (const SqlFailure &) {
-        SetMousePointer(0);
         return;
     }
     StatusBar->setPanelText(1, Translate(QStringLiteral("Zuechter gesamt")) + QStringLiteral(": ")
@@ -163,7 +162,6 @@ void frmMain::ZListe_laden(qint32 key)
         }
         ShownBreederID = ItemTag(chosen).toInt();
     }
-    SetMousePointer(0);
 }
 
 void frmMain::TListe_laden(QTreeWidgetItem *breederItem)
@@ -255,8 +253,6 @@ void frmMain::Reiseplan_laden(qint32 flightID)
         }
         const double metres = flight.value(QStringLiteral("Entfernung")).toDouble();
         item->setText(5, Regional::FormatNumber(Global::MetricUnits ? metres : metres * 1.093, QStringLiteral("#,##0")));
-        ReiseplanListe->headerItem()->setText(
-            5, Translate(Global::MetricUnits ? QStringLiteral("Entfernung (m)") : QStringLiteral("Entfernung (yds)")));
         const QDateTime end = DbDateTimeValue(flight.value(QStringLiteral("Endzeit")));
         if (end.isValid() && (!release.isValid() || end.time() != release.time()))
             item->setText(6, Regional::LongTime(end.time()));
@@ -268,6 +264,8 @@ void frmMain::Reiseplan_laden(qint32 flightID)
     }
     if (ReiseplanListe->topLevelItemCount() == 0)
         return;
+    ReiseplanListe->headerItem()->setText(
+        5, Translate(Global::MetricUnits ? QStringLiteral("Entfernung (m)") : QStringLiteral("Entfernung (yds)")));
     QTreeWidgetItem *chosen = itemWithTag(ReiseplanListe, QString::number(flightID));
     if (!chosen)
         chosen = ReiseplanListe->topLevelItem(ReiseplanListe->topLevelItemCount() - 1);

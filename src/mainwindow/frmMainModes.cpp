@@ -216,7 +216,6 @@ void frmMain::mnuOpenTraining_Click()
     PicHintergrund->hide();
     lstTrainingsdaten->move(lstTrainingsdaten->x(), ToolBar->y() + ToolBar->height());
     Form_Resize();
-    ToolBar->show();
     ToolBar->showOnly(SavedTrainingButtons);
     ToolBar->setDropDown(QStringLiteral("Drucken"), false);
     ToolBar->setToolTip(QStringLiteral("Drucken"), Translate(QStringLiteral("Rangliste drucken")));

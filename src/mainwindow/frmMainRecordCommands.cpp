@@ -26,8 +26,6 @@
 #include <optional>
 
 namespace {
-const QString NoChipCode = QStringLiteral("FFFFFFFF");
-constexpr int ChipCodeLength = 8;
 // The one error number that the toolbar's trap lets pass without a message.
 constexpr int SilentErrorNumber = -2147467259;
 
@@ -336,7 +334,6 @@ void frmMain::AssignChipRing()
     if (nummer.isEmpty())
         return;
     frmeingabebox box(EnteredChipCode, this);
-    box.txteingabe->setMaxLength(ChipCodeLength);
     EnteredChipCode.clear();
     box.exec();
     if (EnteredChipCode.isEmpty())

@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
 #include "timing/KavroCom.h"
+#include "timing/ReceiveView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,16 +181,13 @@ void frmMain::changeEvent(QEvent *event)
 // --- Timers --------------------------------------------------------------------------------------
 
 namespace {
-constexpr quint32 AliveLampOff = 0xC0FFC0;
-constexpr quint32 AliveLampOn = 0x00FF00;
-constexpr quint32 DataLampRest = 0xC0E0FF;
 constexpr qint64 KeepAliveSeconds = 60;
 } // namespace
 
 void frmMain::Timer1_Timer()
 {
     QApplication::processEvents();
-    shpeKontroll->setFillColor(shpeKontroll->FillColor() == AliveLampOff ? AliveLampOn : AliveLampOff);
+    shpeKontroll->setFillColor(shpeKontroll->FillColor() == AliveLamp::Off ? AliveLamp::On : AliveLamp::Off);
     if (!LastKeepAliveTime.isValid())
         return;
     const qint64 elapsed = LastKeepAliveTime.secsTo(QDateTime::currentDateTime());
@@ -203,7 +201,7 @@ void frmMain::Timer1_Timer()
 
 void frmMain::Timer2_Timer()
 {
-    shpekontroll2->setFillColor(DataLampRest);
+    shpekontroll2->setFillColor(DataLamp::Idle);
     Timer2->stop();
     Timer2->setInterval(0);
 }

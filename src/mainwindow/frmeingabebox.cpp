@@ -18,6 +18,7 @@ frmeingabebox::frmeingabebox(QString &enteredCode, QWidget *parent) : QDialog(pa
     setObjectName(QStringLiteral("frmeingabebox"));
     setWindowTitle(QStringLiteral("Eingabe"));
     txteingabe = NamedControl<QLineEdit>(this, QStringLiteral("txteingabe"));
+    txteingabe->setMaxLength(ChipCodeLength);
     // Typed and pasted text alike: hexadecimal digits only.
     txteingabe->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(ChipCodeLength)), txteingabe));

@@ -1,4 +1,5 @@
 #include "MainWindowTestKit.h"
+#include "VersionServer.h"
 
 #include "data/Database.h"
 #include "mainwindow/VersionCheck.h"
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace {
 struct StartCase
@@ -192,44 +190,9 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileGivesTheDefaults)
     EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
 }
 
-namespace {
-// Answers every connection with one HTTP body, on a thread of its own.
-class OneAnswerServer
-{
-public:
-    explicit OneAnswerServer(QByteArray body) : m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        m_port = m_server.serverPort();
-        m_server.moveToThread(&m_thread);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            QTcpSocket *socket = m_server.nextPendingConnection();
-            socket->waitForReadyRead(2000);
-            socket->write("HTTP/1.0 200 OK\r\n\r\n" + m_body);
-            socket->waitForBytesWritten(2000);
-            socket->disconnectFromHost();
-            socket->deleteLater();
-        }, Qt::DirectConnection);
-        m_thread.start();
-    }
-    ~OneAnswerServer()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
-
-private:
-    QByteArray m_body;
-    QTcpServer m_server;
-    QThread m_thread;
-    quint16 m_port = 0;
-};
-} // namespace
-
 TEST_F(MainWindowTest, ANewerVersionOnlineShowsTheNoticeBeforeTheWindow)
 {
-    OneAnswerServer server("99.0_1\r\n");
+    VersionServer server("99.0_1\r\n");
     setting(QStringLiteral("Update"), QStringLiteral("URL"), server.base());
     setting(QStringLiteral("Update"), QStringLiteral("Link"), QStringLiteral("  www.example.org/download "));
     QString appData;
@@ -257,7 +220,7 @@ TEST_F(MainWindowTest, ANewerVersionOnlineShowsTheNoticeBeforeTheWindow)
 
 TEST_F(MainWindowTest, AnUnusableVersionAnswerShowsNothing)
 {
-    OneAnswerServer server(QByteArray(60, '9'));
+    VersionServer server(QByteArray(60, '9'));
     setting(QStringLiteral("Update"), QStringLiteral("URL"), server.base());
     start();
     EXPECT_TRUE(window->OnlineVersionText.isEmpty());
