@@ -13,9 +13,9 @@ PrinterSink::~PrinterSink()
     close();
 }
 
-bool PrinterSink::isQueue() const
+bool PrinterSink::NamesQueue(const QString &target)
 {
-    return m_target.isEmpty() || m_target == QLatin1String("lp") || m_target.startsWith(QLatin1String("lp:"));
+    return target.isEmpty() || target == QLatin1String("lp") || target.startsWith(QLatin1String("lp:"));
 }
 
 QString PrinterSink::queueName() const
@@ -39,7 +39,7 @@ bool PrinterSink::open()
     if (isOpen())
         return true;
     m_error.clear();
-    if (!isQueue()) {
+    if (!NamesQueue(m_target)) {
         m_file.setFileName(m_target);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return fail(QStringLiteral("%1: %2").arg(m_target, m_file.errorString()));

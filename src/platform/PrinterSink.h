@@ -20,7 +20,9 @@ public:
     PrinterSink(const PrinterSink &) = delete;
     PrinterSink &operator=(const PrinterSink &) = delete;
 
-    QString target() const { return m_target; }
+    // True when `target` names a CUPS queue rather than a file.
+    static bool NamesQueue(const QString &target);
+
     bool isOpen() const;
     // Each returns false and keeps the reason in errorString() when it fails.
     bool open();
@@ -30,7 +32,6 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    bool isQueue() const;
     QString queueName() const;
     bool fail(const QString &why);
 

@@ -51,6 +51,24 @@ void showBreederCounts(const BasketingPanel &panel, const QVariant &breederId, q
     panel.GesamtGesetzt->setText(QString::number(flightCount));
 }
 
+// A row of the basketing list; `position` counts from 1.
+QTreeWidgetItem *basketingRow(int position, const QString &breederName, const QString &ringNumber,
+                              const QString &gesetztText)
+{
+    auto *row = new QTreeWidgetItem;
+    row->setText(0, Regional::FormatText(QString::number(position), QStringLiteral("@@@@@@@@@")));
+    row->setText(1, breederName);
+    row->setText(2, ringNumber);
+    row->setText(3, gesetztText);
+    return row;
+}
+
+void selectRow(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    list->setCurrentItem(row);
+    list->scrollToItem(row);
+}
+
 } // namespace
 
 bool BreederMayBasket(const QString &payed)
@@ -124,14 +142,10 @@ int FlightEntryCount(qint32 flightId)
 void AppendBasketingRow(QTreeWidget *list, const QString &breederName, const QString &ringNumber,
                         const QDateTime &gesetzt)
 {
-    const int position = list->topLevelItemCount() + 1;
-    auto *row = new QTreeWidgetItem(list);
-    row->setText(0, Regional::FormatText(QString::number(position), QStringLiteral("@@@@@@@@@")));
-    row->setText(1, breederName);
-    row->setText(2, ringNumber);
-    row->setText(3, gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString());
-    list->setCurrentItem(row);
-    list->scrollToItem(row);
+    QTreeWidgetItem *row = basketingRow(list->topLevelItemCount() + 1, breederName, ringNumber,
+                                        gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString());
+    list->addTopLevelItem(row);
+    selectRow(list, row);
 }
 
 bool SelectBasketingRow(QTreeWidget *list, const QString &ringNumber)
@@ -139,8 +153,7 @@ bool SelectBasketingRow(QTreeWidget *list, const QString &ringNumber)
     const QList<QTreeWidgetItem *> rows = list->findItems(ringNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive, 2);
     if (rows.isEmpty())
         return false;
-    list->setCurrentItem(rows.first());
-    list->scrollToItem(rows.first());
+    selectRow(list, rows.first());
     return true;
 }
 
@@ -155,20 +168,13 @@ void LoadBasketingList(QTreeWidget *list, qint32 flightId)
     list->clear();
     list->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> items;
-    while (rows.next()) {
-        auto *row = new QTreeWidgetItem;
-        row->setText(0, Regional::FormatText(QString::number(items.size() + 1), QStringLiteral("@@@@@@@@@")));
-        row->setText(1, rows.value(0).toString());
-        row->setText(2, rows.value(1).toString());
-        row->setText(3, Regional::GeneralDate(DbDateTimeValue(rows.value(2))));
-        items.append(row);
-    }
+    while (rows.next())
+        items.append(basketingRow(int(items.size()) + 1, rows.value(0).toString(), rows.value(1).toString(),
+                                  Regional::GeneralDate(DbDateTimeValue(rows.value(2)))));
     list->addTopLevelItems(items);
     list->setUpdatesEnabled(true);
-    if (!items.isEmpty()) {
-        list->setCurrentItem(items.last());
-        list->scrollToItem(items.last());
-    }
+    if (!items.isEmpty())
+        selectRow(list, items.last());
 }
 
 void ClearPigeonLabels(const BasketingPanel &panel)

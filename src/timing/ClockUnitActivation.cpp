@@ -1,5 +1,6 @@
 #include "timing/ClockUnitActivation.h"
 
+#include "data/ConfigFiles.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/IniFile.h"
@@ -33,8 +34,7 @@ void send(const QByteArray &bytes)
 
 bool belgienSet()
 {
-    return SettingsIni().GetStringValue(QStringLiteral("Options"), QStringLiteral("Belgien"), QString()).toUpper()
-           == QLatin1String("TRUE");
+    return FlagSetIgnoringCase(SettingsIni().GetStringValue(QStringLiteral("Options"), QStringLiteral("Belgien"), QString()));
 }
 
 // The answer to the power-on query: ACK alone (a unit that answered two queries at once counts).
@@ -207,8 +207,7 @@ bool ActivateClockUnit()
     try {
         return runDialogue();
     } catch (const SerialError &e) {
-        MsgBox(Translate(QStringLiteral("Laufzeitfehler")) + QStringLiteral(" %1: %2").arg(e.number).arg(e.description),
-               QMessageBox::Warning);
+        ShowPortFailure(e.number, e.description);
         return false;
     }
 }

@@ -76,6 +76,9 @@ bool OpenCommPort(SerialControl &port);
 // The device path of COM n: [Ports] COM<n> of Corvana.ini, else /dev/ttyS<n-1>.
 QString CommDevicePath(int number);
 
+// The message of a failed port or printer operation: "Laufzeitfehler <number>: <description>".
+void ShowPortFailure(int number, const QString &description);
+
 // Waits `ms` milliseconds; processes window events on every pass only when `withEvents`.
 void Pause(int ms, bool withEvents);
 

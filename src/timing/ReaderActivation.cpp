@@ -1,8 +1,8 @@
 #include "timing/ReaderActivation.h"
 
+#include "data/ConfigFiles.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
-#include "data/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
 #include "timing/DeviceUi.h"
@@ -168,15 +168,13 @@ bool ActivateReaderAntenna()
     if (!OpenTimingPort(true))
         return false;
     const bool station = Global::BasketingByStationAntenna;
-    if (SettingsIni().GetStringValue(QStringLiteral("Options"), QStringLiteral("Over"), QString()) != QLatin1String("LG")
-        && !station)
+    if (ReadReaderIsMasterUnit() && !station)
         return true;
     try {
         return runDialogue(station);
     } catch (const SerialError &e) {
         setBusy(false);
-        MsgBox(Translate(QStringLiteral("Laufzeitfehler")) + QStringLiteral(" %1: %2").arg(e.number).arg(e.description),
-               QMessageBox::Warning);
+        ShowPortFailure(e.number, e.description);
         return false;
     }
 }

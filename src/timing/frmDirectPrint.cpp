@@ -1,10 +1,11 @@
 #include "timing/frmDirectPrint.h"
 
+#include "data/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/IniFile.h"
 #include "data/ProgramFolder.h"
-#include "platform/MsgBox.h"
+#include "data/RuntimeError.h"
 #include "timing/KavroCom.h"
 
 #include <QCloseEvent>
@@ -31,20 +32,12 @@ void paintBackground(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-void paintText(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 QString PrinterSinkTarget()
 {
     const QString target = SettingsIni().GetStringValue(QStringLiteral("Drucker"), QStringLiteral("Ausgabe"), QString());
-    const bool queue = target.isEmpty() || target == QLatin1String("lp") || target.startsWith(QLatin1String("lp:"));
-    if (queue || QDir::isAbsolutePath(target))
+    if (PrinterSink::NamesQueue(target) || QDir::isAbsolutePath(target))
         return target;
     return ProgramFile(target);
 }
@@ -123,7 +116,7 @@ bool frmDirectPrint::start()
     m_lbl->setText(Translate(QStringLiteral("Schließen Sie das Bediengerät an und starten Sie den Druckvorgang")));
     m_waitText = Translate(QStringLiteral("Warte auf Verbindung ..."));
     m_forwardText = Translate(QStringLiteral("Weiterleiten der Daten ..."));
-    m_printerOpen = false;
+    m_printer.reset();
     m_tmrFlashing->start();
     return true;
 }
@@ -134,23 +127,22 @@ void frmDirectPrint::Comm_OnComm()
     m_cmdEnd->setEnabled(false);
     m_jobActive = true;
     m_idleTicks = 0;
-    if (!m_printerOpen)
-        m_printerOpen = openPrinter();
-    if (m_printerOpen && !bytes.isEmpty() && !m_printer->write(bytes)) {
+    if (!m_printer)
+        openPrinter();
+    if (m_printer && !bytes.isEmpty() && !m_printer->write(bytes)) {
         reportPrinterFailure();
         closePrinter();
     }
     ScrollStatusText();
 }
 
-bool frmDirectPrint::openPrinter()
+void frmDirectPrint::openPrinter()
 {
     m_printer = std::make_unique<PrinterSink>(PrinterSinkTarget());
     if (m_printer->open())
-        return true;
+        return;
     reportPrinterFailure();
     m_printer.reset();
-    return false;
 }
 
 void frmDirectPrint::closePrinter()
@@ -158,7 +150,6 @@ void frmDirectPrint::closePrinter()
     if (m_printer && !m_printer->close())
         reportPrinterFailure();
     m_printer.reset();
-    m_printerOpen = false;
 }
 
 // Once per job: what went wrong with the printer.
@@ -167,8 +158,7 @@ void frmDirectPrint::reportPrinterFailure()
     if (m_failureShown)
         return;
     m_failureShown = true;
-    MsgBox(Translate(QStringLiteral("Laufzeitfehler")) + QStringLiteral(" 75: ") + m_printer->errorString(),
-           QMessageBox::Warning);
+    KavroCom::ShowPortFailure(RuntimeError::fileAccess().number(), m_printer->errorString());
 }
 
 void frmDirectPrint::ScrollStatusText()
@@ -179,8 +169,7 @@ void frmDirectPrint::ScrollStatusText()
         m_idleTicks = 0;
         showState(WaitColour, m_waitText);
         m_cmdEnd->setEnabled(true);
-        if (m_printerOpen)
-            closePrinter();
+        closePrinter();
         m_jobActive = false;
         m_failureShown = false;
     } else if (m_jobActive) {
@@ -200,7 +189,7 @@ void frmDirectPrint::showState(const QColor &colour, const QString &text)
     paintBackground(m_picScroll, colour);
     m_lblScroll->setText(text);
     m_lblScroll->adjustSize();
-    paintText(m_lblScroll, colour);
+    SetTextColour(m_lblScroll, colour);
 }
 
 // The bar grows over the strip from the left edge, then uncovers it to the right: its left edge
@@ -217,7 +206,6 @@ void frmDirectPrint::closeEvent(QCloseEvent *event)
 {
     m_tmrFlashing->stop();
     m_comm.close();
-    if (m_printerOpen)
-        closePrinter();
+    closePrinter();
     event->accept();
 }

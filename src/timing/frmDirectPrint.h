@@ -30,7 +30,7 @@ public:
 
     SerialControl &Comm() { return m_comm; }
     bool JobActive() const { return m_jobActive; }
-    bool PrinterOpen() const { return m_printerOpen; }
+    bool PrinterOpen() const { return m_printer != nullptr; }
     int IdleTicks() const { return m_idleTicks; }
     QString StatusText() const;
     QColor BarColour() const { return m_barColour; }
@@ -45,7 +45,7 @@ private:
     void ScrollStatusText();
     void showState(const QColor &colour, const QString &text);
     void moveBar();
-    bool openPrinter();
+    void openPrinter();
     void closePrinter();
     void reportPrinterFailure();
 
@@ -62,7 +62,6 @@ private:
     QString m_forwardText;
     bool m_jobActive = false;
     qint16 m_idleTicks = 0;
-    bool m_printerOpen = false;
     bool m_failureShown = false;
     double m_barOffset = 0;
     QColor m_barColour;

@@ -35,10 +35,9 @@ frmMCAktiv::frmMCAktiv(QWidget *owner)
     layout->addWidget(m_lstSn);
     layout->addWidget(m_cmdclose, 0, Qt::AlignRight);
 
-    m_lblSNanzeige->setText(Translate(QStringLiteral("Anzahl Antennen:")));
+    m_lblSNanzeige->setText(Translate(QStringLiteral("Anzahl Antennen:")) + QString::number(AntennaCount));
     for (int i = 0; i < AntennaCount; ++i)
         m_lstSn->addItem(AntennaStatus[i]);
-    m_lblSNanzeige->setText(m_lblSNanzeige->text() + QString::number(AntennaCount));
 
     connect(m_cmdclose, &QPushButton::clicked, this, &frmMCAktiv::cmdclose_Click);
     m_timer1->setSingleShot(true);
@@ -58,7 +57,7 @@ QString MCAntennenText()
     for (int i = 0; i < AntennaCount; ++i) {
         text += QStringLiteral("%1:%2   ").arg(i + 1).arg(AntennaStatus[i]);
         if (i == 5)
-            text += QStringLiteral("\r\n");
+            text += QLatin1Char(' ');
     }
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text;
 }

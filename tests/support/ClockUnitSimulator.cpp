@@ -113,8 +113,7 @@ void ClockUnitSimulator::sendRecord(int delayMs)
 {
     const QByteArray record = m_setup.serialRecords[m_currentRecord];
     const int piece = m_setup.recordPieceSize > 0 ? m_setup.recordPieceSize : int(record.size());
-    for (qsizetype at = 0, n = 0; at < record.size(); at += piece, ++n)
-        reply(record.mid(at, piece), delayMs + int(n) * m_setup.recordPieceGapMs);
+    replyInPieces(record, piece, m_setup.recordPieceGapMs, delayMs);
 }
 
 QByteArray ClockUnitSimulator::Line(const QString &chipCode, const QString &rawCheck, const QDateTime &time,

@@ -48,8 +48,13 @@ void DeviceSimulator::sendLater(const QByteArray &bytes, int delayMs)
 void DeviceSimulator::sendInPieces(const QByteArray &bytes, int pieceSize, int gapMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    replyInPieces(bytes, pieceSize, gapMs);
+}
+
+void DeviceSimulator::replyInPieces(const QByteArray &bytes, int pieceSize, int gapMs, int delayMs)
+{
     for (qsizetype at = 0, n = 0; at < bytes.size(); at += pieceSize, ++n)
-        reply(bytes.mid(at, pieceSize), int(n * gapMs));
+        reply(bytes.mid(at, pieceSize), delayMs + int(n) * gapMs);
 }
 
 void DeviceSimulator::reply(const QByteArray &bytes, int delayMs)
@@ -64,12 +69,6 @@ QByteArray DeviceSimulator::received() const
     for (const Chunk &chunk : m_chunks)
         all += chunk.bytes;
     return all;
-}
-
-QList<DeviceSimulator::Chunk> DeviceSimulator::receivedChunks() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_chunks;
 }
 
 qint64 DeviceSimulator::receivedAt(qsizetype index) const

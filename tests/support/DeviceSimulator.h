@@ -47,9 +47,8 @@ public:
     // Sends the bytes in pieces of `pieceSize`, `gapMs` apart.
     void sendInPieces(const QByteArray &bytes, int pieceSize, int gapMs);
 
-    // Everything the program has sent so far, in order, and the reads it came in.
+    // Everything the program has sent so far, in order.
     QByteArray received() const;
-    QList<Chunk> receivedChunks() const;
     // Milliseconds since the start at which byte `index` of received() came; -1 when not yet.
     qint64 receivedAt(qsizetype index) const;
     void clearReceived();
@@ -63,6 +62,8 @@ protected:
     virtual void onBytes(const QByteArray &bytes) { Q_UNUSED(bytes); }
     // Queues bytes to the program (callable from onBytes).
     void reply(const QByteArray &bytes, int delayMs = 0);
+    // Queues the bytes in pieces of `pieceSize`, the first after `delayMs`, the others `gapMs` apart.
+    void replyInPieces(const QByteArray &bytes, int pieceSize, int gapMs, int delayMs = 0);
 
     mutable std::mutex m_mutex;
 

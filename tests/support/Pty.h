@@ -14,7 +14,6 @@ public:
     Pty &operator=(const Pty &) = delete;
 
     QString slavePath() const { return m_slavePath; }
-    int masterFd() const { return m_master; }
 
     // Writes all bytes to the master side.
     void write(const QByteArray &bytes) const;

@@ -101,12 +101,3 @@ inline void onNextModal(std::function<void(QWidget *)> action)
     });
     timer->start();
 }
-
-// Clicks the named button of the next modal dialogue.
-inline void clickInNextModal(const QString &buttonName)
-{
-    onNextModal([buttonName](QWidget *modal) {
-        if (auto *button = modal->findChild<QWidget *>(buttonName))
-            QTest::mouseClick(button, Qt::LeftButton);
-    });
-}
