@@ -138,7 +138,6 @@ void frmMain::StartClocking()
     if (Clocking.liveListOn)
         LastKeepAliveTime = now;
 
-    showClockingControls();
     GesamtKonstatiert->setText(QString::number(Clocking.clockedCount));
     tmrFTP->start();
     RankPageUploadOn = true;

@@ -5,6 +5,7 @@
 #include "data/IniFile.h"
 #include "data/Regional.h"
 #include "data/Win1252.h"
+#include "evaluation/EvaluationRules.h"
 
 #include <QDate>
 #include <QIODevice>
@@ -16,11 +17,10 @@
 namespace {
 
 constexpr double kMilesPerKilometre = 0.6213712;
-constexpr double kYardsPerMetre = 1.093;
 
 bool WriteLines(QIODevice &page, const QStringList &lines)
 {
-    const QByteArray bytes = Win1252::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    const QByteArray bytes = Win1252::encodeLines(lines);
     return page.write(bytes) == bytes.size();
 }
 
@@ -52,14 +52,15 @@ QString Kilometres(double metres, bool metric)
 QString DistanceCell(const QString &distance)
 {
     const bool metric = Global::MetricUnits;
-    if (!KilometreDisplay() && metric)
+    const bool kilometres = KilometreDisplay();
+    if (!kilometres && metric)
         return HtmlText(distance) + QLatin1String(" m");
     const std::optional<double> metres = Regional::ParseNumber(distance);
     if (!metres)
         return QString();
-    if (KilometreDisplay())
+    if (kilometres)
         return Kilometres(*metres, metric);
-    return Regional::DoubleText(*metres * kYardsPerMetre) + QLatin1String(" yds");
+    return Regional::DoubleText(*metres * YardsPerMetre) + QLatin1String(" yds");
 }
 
 // The speed cell's value and unit; an empty speed (or one that is no number) leaves it empty.
@@ -74,7 +75,7 @@ QString SpeedCell(const QString &speed)
     if (metric)
         return Regional::FormatNumber(Regional::RoundHalfEven(*perMinute, 3), QStringLiteral("##,##0.000"))
             + QLatin1String(" m");
-    return Regional::FormatNumber(Regional::RoundHalfEven(*perMinute * kYardsPerMetre, 3), QStringLiteral("0.000"))
+    return Regional::FormatNumber(Regional::RoundHalfEven(*perMinute * YardsPerMetre, 3), QStringLiteral("0.000"))
         + QLatin1String(" yds");
 }
 

@@ -21,7 +21,7 @@ struct ClockingState
     bool withinPrizes = true;        // the arrivals so far are all prize arrivals
     bool listEndWritten = false;     // the end of the prize places is on the rank page
     qint32 clockedCount = 0;         // arrivals clocked, the current one included
-    bool flightDataKnown = false;    // release and distance known: speeds are computed
+    bool flightDataKnown = false;    // the release time is known: speeds are computed
     qint32 flightDistance = 0;       // metres
     QDateTime flightRelease;
     QString flightPlace;

@@ -14,7 +14,6 @@
 #include "timing/KavroCom.h"
 #include "timing/frmDirectPrint.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTreeWidget>
@@ -55,12 +54,12 @@ void countAntenna(int antenna)
     if (KavroCom::AntennaCount < antenna)
         KavroCom::AntennaCount = qint16(antenna);
     KavroCom::CountAntennaHit(antenna);
-    KavroCom::anz_ant_show();
 }
 
-// Appends the row of a prize arrival; returns its place.
+// Appends the row of a prize arrival; returns its place. An arrival clocked just now is brought
+// into view and refreshes the antenna display.
 QString listPrizeArrival(const ClockedArrival &arrival, const PublishedArrival &published, const QString &shownSpeed,
-                         ClockingView &view, bool bringIntoView)
+                         ClockingView &view, bool clockedNow)
 {
     const QTreeWidgetItem *above = lastListedRow(view);
     const QString place = above && above->text(ArrivalColumn) == published.arrivalText
@@ -73,11 +72,13 @@ QString listPrizeArrival(const ClockedArrival &arrival, const PublishedArrival &
     row->setText(BreederColumn, arrival.breederName);
     row->setText(ArrivalColumn, published.arrivalText);
     row->setText(SpeedColumn, ListedSpeed(shownSpeed));
-    if (arrival.antenna && Global::ReaderIsMasterUnit) {
+    if (arrival.antenna) {
         row->setText(AntennaColumn, QString::number(*arrival.antenna));
         countAntenna(*arrival.antenna);
+        if (clockedNow)
+            KavroCom::anz_ant_show();
     }
-    if (bringIntoView) {
+    if (clockedNow) {
         list->setCurrentItem(row);
         list->scrollToItem(row);
     }
@@ -142,7 +143,7 @@ ClockedArrival ArrivalWithBreeder(const QSqlRecord &pigeonAndBreeder)
 
 QString RankPagePath()
 {
-    return QDir(ProgramFolder()).filePath(QLatin1String(RankPageFileName));
+    return ProgramFile(QLatin1String(RankPageFileName));
 }
 
 ArrivalSettings ReadArrivalSettings()
@@ -153,8 +154,7 @@ ArrivalSettings ReadArrivalSettings()
 ArrivalSpeedTexts LiveArrivalSpeed(const ClockingState &state, const QDateTime &konstatiert, float sec,
                                    const NightSettings &night)
 {
-    // A race-plan row without its release time gives no flying time, so no speed either.
-    if (!state.flightDataKnown || !state.flightRelease.isValid())
+    if (!state.flightDataKnown)
         return {};
     const double minutes = NightNeutralisation(FlightMinutes(state.flightRelease, konstatiert, sec),
                                                state.flightRelease.date(), konstatiert.date(), night);

@@ -67,7 +67,8 @@ enum class ArrivalSource { Clocked, Stored, LastStored };
 // the prize places, lists a prize arrival in Top5Liste or Konstatierliste with its place (equal
 // arrival texts share a place), counts its antenna, writes its rank-page row to `page` (none
 // when null; a grey row or none after the prize places) and posts it to the live list.
-// A clocked arrival's list row is selected and scrolled into view.
+// A clocked arrival's list row is selected and scrolled into view and the antenna display
+// refreshed; for stored arrivals the caller refreshes that display once.
 PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &state, ClockingView &view,
                                 QIODevice *page, const ArrivalSettings &settings, ArrivalSource source);
 

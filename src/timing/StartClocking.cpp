@@ -88,10 +88,11 @@ ClockingState PrizeFlightClocking(qint32 flightId, double basketed)
         state.flightPlace = state.releaseText = Translate(QStringLiteral("Unbekannt"));
         return state;
     }
-    state.flightDataKnown = true;
     state.flightDistance = Regional::ToLong(flight.value(0).toDouble()).value_or(0);
     state.flightPlace = flight.value(1).toString();
     state.flightRelease = DbDateTimeValue(flight.value(2));
+    // A race-plan row without its release time gives no flying time, so no speed either.
+    state.flightDataKnown = state.flightRelease.isValid();
     state.releaseText = state.flightRelease.isValid() ? Regional::GeneralDate(state.flightRelease) : QString();
     state.prizeBaseText = flight.value(3).toString();
     return state;
@@ -103,7 +104,6 @@ ClockingState TrainingClocking(bool releaseGiven, const QString &place, const QS
     state.trainingMode = true;
     state.prizeRule = MakeLivePrizeRule(ReadPrizeSettings(), true);
     state.liveListOn = LiveListWanted();
-    state.flightDataKnown = releaseGiven;
     if (!releaseGiven) {
         state.flightPlace = state.releaseText = Translate(QStringLiteral("Training"));
         return state;
@@ -111,6 +111,7 @@ ClockingState TrainingClocking(bool releaseGiven, const QString &place, const QS
     state.flightPlace = place;
     state.releaseText = releaseText;
     state.flightRelease = Regional::ParseDateTime(releaseText).value_or(QDateTime());
+    state.flightDataKnown = state.flightRelease.isValid();
     state.flightDistance = distance;
     return state;
 }
@@ -141,11 +142,17 @@ void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterv
     state.withinPrizes = true;
     state.listEndWritten = false;
     const ArrivalSettings settings = ReadArrivalSettings();
+    bool antennaCounted = false;
     for (const ClockedArrival &arrival : arrivals) {
         ++state.clockedCount;
-        PublishArrival(arrival, state, view, pageOpen ? &page : nullptr, settings,
-                       state.clockedCount == arrivals.size() ? ArrivalSource::LastStored : ArrivalSource::Stored);
+        const PublishedArrival published =
+            PublishArrival(arrival, state, view, pageOpen ? &page : nullptr, settings,
+                           state.clockedCount == arrivals.size() ? ArrivalSource::LastStored : ArrivalSource::Stored);
+        antennaCounted = antennaCounted || (published.withinPrizes && arrival.antenna);
     }
+    // Stored arrivals count their antennas without showing them; the display is refreshed once.
+    if (antennaCounted)
+        KavroCom::anz_ant_show();
     for (QTreeWidget *list : {view.TopList(), view.ClockingList()})
         showLastRow(list);
 }

@@ -158,6 +158,12 @@ TEST_F(ClockingArrivalTest, TheClockUnitsAntennaIsListedAndCounted)
     EXPECT_EQ(KavroCom::AntennaHitCount[5], 1);
     EXPECT_EQ(KavroCom::AntennaCount, 5);
     EXPECT_TRUE(ui.caption.contains(QLatin1String("2: 2")));
+
+    // Starting clocking again counts the stored arrivals' antennas anew and shows them.
+    ui.caption.clear();
+    startClocking(3);
+    EXPECT_EQ(KavroCom::AntennaHitCount[2], 2);
+    EXPECT_TRUE(ui.caption.contains(QLatin1String("2: 2")));
 }
 
 // --- Prize places, rank page and live list --------------------------------------------------------
