@@ -172,6 +172,13 @@ const std::vector<Step> &upgradeSteps()
     return steps;
 }
 
+// Indexes for the lookups that every read of a ring makes: the pigeon of a chip code and the
+// pigeon's entry in a flight.
+const char *const LookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS TaubenERing ON Tauben (ERing)",
+    "CREATE INDEX IF NOT EXISTS FlugdatenFlugTaube ON Flugdaten (FlugID, TaubenNr)",
+};
+
 QString quoted(const char *name)
 {
     return QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"');
@@ -286,6 +293,10 @@ bool UpgradeSchema(QSqlDatabase &db, DbError *error)
     return inTransaction(db, error, [&] {
         for (const Step &step : upgradeSteps()) {
             if (!runStep(db, step, error))
+                return false;
+        }
+        for (const char *index : LookupIndexes) {
+            if (!run(db, QString::fromLatin1(index), error))
                 return false;
         }
         return true;
