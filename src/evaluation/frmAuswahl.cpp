@@ -2,7 +2,7 @@
 
 #include "data/BoundSql.h"
 #include "data/ConfigFiles.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/IniFile.h"

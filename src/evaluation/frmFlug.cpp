@@ -2,7 +2,7 @@
 
 #include "data/BoundSql.h"
 #include "data/CalcDistance.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/MainWindowLink.h"

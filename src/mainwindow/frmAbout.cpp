@@ -1,6 +1,6 @@
 #include "mainwindow/frmAbout.h"
 
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/VersionCheck.h"

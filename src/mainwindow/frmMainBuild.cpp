@@ -1,7 +1,7 @@
 // Building the main window: its controls with their design names, places and texts.
 #include "mainwindow/frmMain.h"
 
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "mainwindow/Lamp.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainMenus.h"

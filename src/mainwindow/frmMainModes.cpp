@@ -4,7 +4,7 @@
 
 #include "data/BoundSql.h"
 #include "data/Database.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/Regional.h"

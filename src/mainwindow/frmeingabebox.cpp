@@ -1,6 +1,6 @@
 #include "mainwindow/frmeingabebox.h"
 
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 

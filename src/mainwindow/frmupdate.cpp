@@ -1,6 +1,6 @@
 #include "mainwindow/frmupdate.h"
 
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Helpers.h"
 #include "mainwindow/Pictures.h"
 

@@ -1,7 +1,7 @@
 #include "timing/Basketing.h"
 
 #include "data/BoundSql.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/Regional.h"

@@ -1,6 +1,6 @@
 #include "timing/KavroCom.h"
 
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/RuntimeError.h"

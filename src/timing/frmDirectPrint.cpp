@@ -1,6 +1,6 @@
 #include "timing/frmDirectPrint.h"
 
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/IniFile.h"

@@ -2,7 +2,7 @@
 
 #include "data/ConfigFiles.h"
 #include "data/Crypt.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Helpers.h"
 #include "data/ProgramFolder.h"
 #include "platform/DialUp.h"

@@ -1,6 +1,6 @@
 #include "data/Global.h"
 #include "data/Pedigree.h"
-#include "data/frmTaube.h"
+#include "masterdata/frmTaube.h"
 #include "support/DialogTestKit.h"
 
 #include <QCheckBox>

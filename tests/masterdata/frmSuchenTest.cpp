@@ -1,4 +1,4 @@
-#include "data/frmSuchen.h"
+#include "masterdata/frmSuchen.h"
 #include "support/DialogTestKit.h"
 
 #include <QLabel>

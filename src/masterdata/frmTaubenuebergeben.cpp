@@ -1,7 +1,7 @@
-#include "data/frmTaubenuebergeben.h"
+#include "masterdata/frmTaubenuebergeben.h"
 
 #include "data/BoundSql.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/MainWindowLink.h"
 

@@ -1,7 +1,7 @@
-#include "data/frmTaube.h"
+#include "masterdata/frmTaube.h"
 
 #include "data/BoundSql.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/MainWindowLink.h"

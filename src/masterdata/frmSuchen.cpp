@@ -1,7 +1,7 @@
-#include "data/frmSuchen.h"
+#include "masterdata/frmSuchen.h"
 
 #include "data/BoundSql.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/MainWindowLink.h"
 

@@ -1,4 +1,4 @@
-#include "data/frmTaubenuebergeben.h"
+#include "masterdata/frmTaubenuebergeben.h"
 #include "support/DialogTestKit.h"
 
 #include <QLabel>

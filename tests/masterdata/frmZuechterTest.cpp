@@ -1,6 +1,6 @@
 #include "data/Global.h"
 #include "data/Win1252.h"
-#include "data/frmZuechter.h"
+#include "masterdata/frmZuechter.h"
 #include "support/DialogTestKit.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 
 #include "data/Global.h"
 #include "data/Helpers.h"

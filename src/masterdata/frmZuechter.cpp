@@ -1,7 +1,7 @@
-#include "data/frmZuechter.h"
+#include "masterdata/frmZuechter.h"
 
 #include "data/BoundSql.h"
-#include "data/DialogKit.h"
+#include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/ProgramFolder.h"
 #include "data/Win1252.h"
