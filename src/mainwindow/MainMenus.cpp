@@ -64,8 +64,11 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent) : QObject(parent), m_bar(ba
             m_menus.insert(entry.name, menu);
             action = menu->menuAction();
         } else {
-            action = new QAction(entry.caption, this);
-            action->setSeparator(entry.kind == MenuDesign::Separator);
+            // A separator carries no text: the menu would draw it as a section heading and
+            // no longer fold it into its neighbours when the entries between them are hidden.
+            const bool separator = entry.kind == MenuDesign::Separator;
+            action = new QAction(separator ? QString() : entry.caption, this);
+            action->setSeparator(separator);
             action->setShortcut(entry.key);
             action->setCheckable(entry.checkable);
             const QString name = entry.name;

@@ -10,11 +10,16 @@
 #include <QTest>
 
 namespace {
-QStringList menuTexts(const QMenu *menu)
+// The entries as the open menu draws them: a separator as "-" when it takes room (the menu folds
+// runs of separators and those at either end), an entry by its name, a drawn text by itself.
+QStringList menuTexts(QMenu *menu)
 {
     QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    for (QAction *action : menu->actions()) {
+        if (menu->actionGeometry(action).isEmpty())
+            continue;
+        texts << (action->isSeparator() ? QStringLiteral("-") + action->text() : action->objectName());
+    }
     return texts;
 }
 } // namespace
@@ -35,10 +40,16 @@ TEST_F(MainWindowTest, OnlyEntriesWithACommandAreOffered)
                                      QStringLiteral("mnuFragezeichen")}));
     EXPECT_FALSE(menus.action(QStringLiteral("mnuFragezeichen"))->isVisible());
     EXPECT_FALSE(menus.action(QStringLiteral("mnuFragezeichen"))->isEnabled());
-    const QMenu *program = menus.menu(QStringLiteral("mnuProgramm"));
+    QMenu *program = menus.menu(QStringLiteral("mnuProgramm"));
     EXPECT_EQ(menuTexts(program), (QStringList{QStringLiteral("mnuErfassen"), QStringLiteral("mnuReiseplan"),
-                                               QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
-                                               QStringLiteral("mnuBeenden")}));
+                                               QStringLiteral("-"), QStringLiteral("mnuBeenden")}));
+    // A hidden entry between separators leaves one separator; a shown one stands between two.
+    menus.setCommand(QStringLiteral("mnuZeileDrucken"), [] {});
+    EXPECT_EQ(menuTexts(program).size(), 4);
+    menus.action(QStringLiteral("mnuZeileDrucken"))->setVisible(true);
+    EXPECT_EQ(menuTexts(program).mid(2), (QStringList{QStringLiteral("-"), QStringLiteral("mnuZeileDrucken"),
+                                                      QStringLiteral("-"), QStringLiteral("mnuBeenden")}));
+    menus.action(QStringLiteral("mnuZeileDrucken"))->setVisible(false);
     EXPECT_EQ(menus.action(QStringLiteral("mnuErfassen"))->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(menus.action(QStringLiteral("mnuReiseplan"))->shortcut(), QKeySequence(Qt::Key_F7));
     for (const ToolButtonDesign &design : ToolbarDesign())
