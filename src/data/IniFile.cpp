@@ -4,37 +4,39 @@
 #include "data/Win1252.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
 #include <optional>
 
-// Our own reader and writer of the Windows settings-file format. Every call reads the file as it
-// stands; every write replaces it in one step (QSaveFile), so a failed write leaves it unchanged
-// and another program reading it at the same time never sees half a file.
+// Our own reader and writer of the Windows settings-file format. Every write replaces the file in
+// one step (QSaveFile), so a failed write leaves it unchanged and another program reading it at
+// the same time never sees half a file. Reads are served from a parsed copy of the file that is
+// kept while the file on disk is unchanged (see SettingsFileCache below).
 namespace {
 
 // The platform reads into a buffer of 255 characters, one of them the terminating zero.
 constexpr int MaxValueLength = 254;
 
-QStringList readLines(const QString &path)
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = file.readAll();
+    return file.readAll();
+}
+
+QStringList linesOf(QByteArray bytes)
+{
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     return Win1252::decodeLines(bytes);
-}
-
-void writeLines(const QString &path, const QStringList &lines)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(Win1252::encodeLines(lines));
-    file.commit();
 }
 
 // Blanks and tabs removed at both ends, as the platform trims names and values.
@@ -139,26 +141,151 @@ int findKey(const QStringList &lines, const SectionRange &range, const QString &
     return -1;
 }
 
+// What tells one state of a file on disk from another. A program that replaces the file (as the
+// writes here do) gives it a new inode; one that rewrites it in place changes its times.
+struct FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+qint64 nanosecondsOf(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat info = {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = nanosecondsOf(info.st_mtim);
+    stamp.changedNs = nanosecondsOf(info.st_ctim);
+    return stamp;
+}
+
+// File times move in steps of the kernel's coarse clock (milliseconds; seconds on some file
+// systems): a second change within the step of the first leaves the times as they were. A copy
+// taken that close to the file's last change is compared with the bytes on disk at each read
+// until the step has surely passed.
+constexpr qint64 UnsettledNs = 2'000'000'000;
+
+bool changedJustNow(const FileStamp &stamp)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return nanosecondsOf(now) - std::max(stamp.modifiedNs, stamp.changedNs) < UnsettledNs;
+}
+
+// One settings file as it was read: its lines (for writes) and its values by case-folded section
+// and key, the first section and the first key of a name counting, as the platform reads them.
+struct ParsedFile
+{
+    FileStamp stamp;
+    bool unsettled = false;
+    QByteArray bytes;
+    QStringList lines;
+    QHash<QString, QHash<QString, QString>> values;
+};
+
+ParsedFile parse(const FileStamp &stamp, const QByteArray &bytes)
+{
+    ParsedFile file;
+    file.stamp = stamp;
+    file.unsettled = changedJustNow(stamp);
+    file.bytes = bytes;
+    file.lines = linesOf(bytes);
+    QHash<QString, QString> *section = nullptr;
+    for (const QString &line : std::as_const(file.lines)) {
+        if (const auto name = sectionOf(line)) {
+            const QString folded = name->toCaseFolded();
+            section = file.values.contains(folded) ? nullptr : &file.values[folded];
+        } else if (section && !trimBlanks(line).isEmpty()) {
+            section->insert(keyOf(line).toCaseFolded(), valueOf(line).left(MaxValueLength)); // first one kept
+        }
+    }
+    return file;
+}
+
+// The parsed copies of every settings file in use, shared by all objects, so that a write through
+// one object is seen at once by every other. Before each use the file's stamp is checked, so a
+// file changed on disk by another program is read again.
+class SettingsFileCache
+{
+public:
+    static SettingsFileCache &instance()
+    {
+        static SettingsFileCache cache;
+        return cache;
+    }
+
+    // The file as it stands on disk now (empty when it is missing). The caller holds lock().
+    const ParsedFile &current(const QString &path)
+    {
+        ParsedFile &file = m_files[path];
+        const FileStamp stamp = stampOf(path);
+        if (!stamp.exists) {
+            file = ParsedFile();
+        } else if (file.stamp != stamp || file.unsettled) {
+            // Stamp first, then bytes: a change between the two is seen by the next read's stamp.
+            const QByteArray bytes = readBytes(path);
+            if (file.stamp == stamp && file.bytes == bytes)
+                file.unsettled = changedJustNow(stamp);
+            else
+                file = parse(stamp, bytes);
+        }
+        return file;
+    }
+
+    // Replaces the file by `lines` in one step; the copy follows when the write succeeded.
+    void write(const QString &path, const QStringList &lines)
+    {
+        const QByteArray bytes = Win1252::encodeLines(lines);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(bytes);
+        if (file.commit())
+            m_files[path] = parse(stampOf(path), bytes);
+    }
+
+    std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(m_mutex); }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, ParsedFile> m_files;
+};
+
 // The stored value; "" when the file, the section or the key is missing.
 QString readText(const QString &path, const QString &section, const QString &key)
 {
     if (path.isEmpty())
         return QString();
-    const QStringList lines = readLines(path);
-    const SectionRange range = findSection(lines, section);
-    if (range.begin < 0)
-        return QString();
-    const int at = findKey(lines, range, key);
-    if (at < 0)
-        return QString();
-    return valueOf(lines.at(at)).left(MaxValueLength);
+    SettingsFileCache &cache = SettingsFileCache::instance();
+    const auto lock = cache.lock();
+    const ParsedFile &file = cache.current(path);
+    const auto values = file.values.constFind(section.toCaseFolded());
+    return values == file.values.cend() ? QString() : values->value(key.toCaseFolded());
 }
 
 void writeValue(const QString &path, const QString &section, const QString &key, const QString &value)
 {
     if (path.isEmpty())
         return;
-    QStringList lines = readLines(path);
+    SettingsFileCache &cache = SettingsFileCache::instance();
+    const auto lock = cache.lock();
+    QStringList lines = cache.current(path).lines;
     const QString line = trimBlanks(key) + QLatin1Char('=') + storedForm(value);
     const SectionRange range = findSection(lines, section);
     if (range.begin < 0) {
@@ -173,14 +300,19 @@ void writeValue(const QString &path, const QString &section, const QString &key,
             --insertAt;
         lines.insert(insertAt, line);
     }
-    writeLines(path, lines);
+    cache.write(path, lines);
 }
 
 void removeSection(const QString &path, const QString &section)
 {
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return;
-    QStringList lines = readLines(path);
+    SettingsFileCache &cache = SettingsFileCache::instance();
+    const auto lock = cache.lock();
+    const ParsedFile &file = cache.current(path);
+    if (!file.stamp.exists)
+        return;
+    QStringList lines = file.lines;
     bool changed = false;
     for (SectionRange range = findSection(lines, section); range.begin >= 0;
          range = findSection(lines, section, range.begin)) {
@@ -188,7 +320,7 @@ void removeSection(const QString &path, const QString &section)
         changed = true;
     }
     if (changed)
-        writeLines(path, lines);
+        cache.write(path, lines);
 }
 
 // The stored text as a whole number (Val, rounded half to even); 0 for no number, for 0 and

@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 // One settings file in the Windows settings-file format ("[Section]" lines and "Key=Value" lines,
-// Windows-1252). Holds nothing but the path: every call reads or writes the file as it stands.
+// Windows-1252). Every read sees the file as it stands: a write through any object at once, a
+// change made on disk by another program at the next read. The parsed file is shared by all
+// objects and read again only when the file changed.
 class IniFile
 {
 public:

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -205,4 +206,39 @@ TEST(IniFile, TheUploadProgramsVariantHasNoDefaults)
     EXPECT_EQ(folder.read(QStringLiteral("FTP_Dir.ini")), QByteArray("[Last ZIP]\r\nNr=7\r\nName=a.zip\r\n"));
     ini.ClearSection(QStringLiteral("last zip"));
     EXPECT_EQ(folder.read(QStringLiteral("FTP_Dir.ini")), QByteArray());
+}
+
+// The upload program and the operator change FTP_Dir.ini while the main program runs: every read
+// after such a change sees it, whichever way the file was changed.
+TEST(IniFile, AFileChangedByAnotherProgramIsReadAgain)
+{
+    const struct
+    {
+        const char *how;
+        const char *script; // run in the folder by a second process
+        QString expected;
+    } cases[] = {
+        {"rewritten in place, same size", "printf '[FTP-Upload]\\r\\nServer=host-2\\r\\n' > FTP_Dir.ini", "host-2"},
+        {"rewritten in place, same size and modification time",
+         "printf '[FTP-Upload]\\r\\nServer=host-3\\r\\n' > FTP_Dir.ini && touch -d @1700000000 FTP_Dir.ini", "host-3"},
+        {"replaced by a new file", "printf '[ftp-upload]\\nserver = other\\n' > new.ini && mv new.ini FTP_Dir.ini", "other"},
+        {"removed", "rm FTP_Dir.ini", "none"},
+    };
+    for (const auto &c : cases) {
+        TempProgramFolder folder;
+        folder.write(QStringLiteral("FTP_Dir.ini"), "[FTP-Upload]\r\nServer=host-1\r\n");
+        // An old file: the first read's copy is one that a stamp check alone would keep.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("@1700000000"),
+                                                               folder.file(QStringLiteral("FTP_Dir.ini"))}),
+                  0);
+        const IniFile ini(folder.file(QStringLiteral("FTP_Dir.ini")));
+        ASSERT_EQ(ini.GetStringValue(QStringLiteral("FTP-Upload"), QStringLiteral("Server"), QStringLiteral("none")), "host-1");
+
+        QProcess other;
+        other.setWorkingDirectory(folder.path());
+        other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(c.script)});
+        ASSERT_TRUE(other.waitForFinished(10000) && other.exitCode() == 0) << c.how;
+        EXPECT_EQ(ini.GetStringValue(QStringLiteral("FTP-Upload"), QStringLiteral("Server"), QStringLiteral("none")), c.expected)
+            << c.how;
+    }
 }

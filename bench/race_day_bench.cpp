@@ -1,0 +1,274 @@
+// The passes of a race day, measured at the 50th, the 5,000th and the 20,000th bird in one run:
+// a pass must cost the same late in the day as early.
+//
+// BM_BasketingPass/N: a loft of 20,000 pigeons (1,000 breeders) with N - Passes of them already
+// basketed and listed, as the basketing mode finds it when it starts; then Passes reads through
+// the antenna reader (a pseudo-terminal): the frame is answered, the ring looked up, the flight
+// entry committed, the row appended to the basketing list and the counts shown.
+// BM_ClockingPass/N: a prize flight of 20,000 basketed birds with N - Passes arrivals stored,
+// clocking started on them; then Passes clock-unit lines: the line is read and parsed, the
+// arrival committed, listed, its rank-page row appended, its live-list post queued, the line
+// acknowledged. The protocol's own pauses (settling wait, pause before the ACK) are set to 0: the
+// benchmark measures the program's work.
+// BM_RestartClocking/N: the start of clocking rebuilding lists, rank page and live list from N
+// stored arrivals.
+//
+// Each benchmark leaves the program state as it found it, and every wait for the device is bounded.
+#include "BenchKit.h"
+#include "data/BoundSql.h"
+#include "data/IniFile.h"
+#include "publishing/LiveListClient.h"
+#include "support/FakeMainWindowLink.h"
+#include "support/ReaderSimulator.h"
+#include "timing/Basketing.h"
+#include "timing/RaceArrival.h"
+#include "timing/ReceiveHandler.h"
+#include "timing/ReceiveView.h"
+#include "timing/StartClocking.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int LoftSize = 20000;
+constexpr int PigeonsPerBreeder = 20;
+constexpr int Passes = 40;           // measured passes, ending at the bird named in the argument
+constexpr int DeviceWaitLimitMs = 2000;
+const QDate RaceDay(2024, 5, 24);
+
+QString chipOf(int n)
+{
+    return QStringLiteral("A%1").arg(n, 7, 16, QLatin1Char('0')).toUpper();
+}
+QString ringOf(int n)
+{
+    return QStringLiteral("DV-0%1-24-%2").arg(n / 100).arg(n % 100);
+}
+
+// The main window in BasketingMode or in ClockingMode for a prize flight.
+class RaceDayWindow : public ReceiveView, public ClockingView
+{
+public:
+    explicit RaceDayWindow(bool clocking) : m_clocking(clocking)
+    {
+        EinsatzListe.setColumnCount(4);
+        for (QTreeWidget *list : {&top, &clocked})
+            list->setColumnCount(7);
+        for (QTreeWidget *list : {&EinsatzListe, &top, &clocked}) {
+            list->resize(800, 600);
+            list->show();
+        }
+    }
+    bool BreederListShown() const override { return false; }
+    bool BasketingPanelShown() const override { return !m_clocking; }
+    bool ClockingListShown() const override { return m_clocking; }
+    bool InTrainingMode() const override { return false; }
+    void SetDataLamp(quint32) override {}
+    void SetDataLampTimer(int) override {}
+    void ShowRingCaption(const QString &text) override { ERing.setText(text); }
+    MainWindowLink &MasterDataLists() override { return lists; }
+    void ClearBreederSelection() override {}
+    BasketingPanel BasketingControls() override
+    {
+        return {&Taubennummer, &Zuechtername, &Datum, &Uhrzeit, &TaubenGesamt, &TaubenGesetzt, &GesamtGesetzt, &EinsatzListe};
+    }
+    QTreeWidget *TopList() override { return &top; }
+    QTreeWidget *ClockingList() override { return &clocked; }
+    void ShowClockedCount(qint32) override {}
+    bool LinePrintingOn() const override { return false; }
+
+    QLabel ERing, Taubennummer, Zuechtername, Datum, Uhrzeit, TaubenGesamt, TaubenGesetzt, GesamtGesetzt;
+    QTreeWidget EinsatzListe, top, clocked;
+    FakeMainWindowLink lists;
+
+private:
+    bool m_clocking;
+};
+
+// The program state a benchmark changes, put back when it ends.
+class ProgramStateRestorer
+{
+public:
+    ProgramStateRestorer() : m_timings(KavroCom::Timings) {}
+    ~ProgramStateRestorer()
+    {
+        LiveList().reset();
+        KavroCom::ReaderPort = nullptr;
+        KavroCom::Timings = m_timings;
+        KavroCom::AntennaHitCount.fill(0);
+        Global::ResetProgramState();
+        CloseDB();
+        ResetSettingsObjects();
+    }
+
+private:
+    KavroCom::DeviceTimings m_timings;
+};
+
+// A loft of LoftSize pigeons and one flight; the first `basketed` pigeons basketed, the first
+// `clocked` of them with their arrival stored.
+bool prepareLoft(const QTemporaryDir &folder, int basketed, int clocked)
+{
+    if (!OpenFreshDatabase(folder))
+        return false;
+    DbTransaction transaction;
+    for (int b = 1; b <= LoftSize / PigeonsPerBreeder; ++b)
+        ExecBound(QStringLiteral("INSERT INTO Zuechter (Name, Payed, Land) VALUES (?, 'OK', 'Deutschland')"),
+                  {QStringLiteral("Breeder %1").arg(b)});
+    ExecBound(QStringLiteral("INSERT INTO Reiseplan (Ort, Auflass, Entfernung) VALUES ('Hannover', '2024-05-24 07:00:00', 312450)"));
+    Global::CurrentFlightID = ScalarBound(QStringLiteral("SELECT MAX(ID) FROM Reiseplan")).toInt();
+    for (int n = 0; n < LoftSize; ++n)
+        ExecBound(QStringLiteral("INSERT INTO Tauben (Nummer, ERing, ZuechterID) VALUES (?, ?, ?)"),
+                  {ringOf(n), chipOf(n), 1 + n / PigeonsPerBreeder});
+    for (int n = 0; n < basketed; ++n) {
+        const QVariant arrival = n < clocked ? QVariant(DbDateTimeText(QDateTime(RaceDay, QTime(10, 0, 0)).addSecs(n))) : QVariant();
+        ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr, FlugID, Gesetzt, Konstatiert, Sec, AntennenNr) "
+                                 "VALUES (?, ?, '2024-05-24 05:00:00', ?, ?, 1)"),
+                  {ringOf(n), Global::CurrentFlightID, arrival, double(float(36000 + n % 100 / 100.0))});
+    }
+    ExecBound(QStringLiteral("UPDATE Reiseplan SET Gesetzt=? WHERE ID=?"), {basketed, Global::CurrentFlightID});
+    transaction.commit();
+    return true;
+}
+
+// Waits until the port holds `bytes` bytes; false after DeviceWaitLimitMs.
+bool awaitInput(SerialControl &port, int bytes)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (port.inBufferCount() < bytes) {
+        if (waited.elapsed() > DeviceWaitLimitMs)
+            return false;
+        port.waitForInput(100);
+    }
+    return true;
+}
+
+void BM_BasketingPass(benchmark::State &state)
+{
+    ProgramStateRestorer restorer;
+    const int firstBird = int(state.range(0)) - Passes;
+    QTemporaryDir folder;
+    if (!prepareLoft(folder, firstBird, 0)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    Pty reader;
+    SerialControl port;
+    OpenTimingPort(port, reader, QStringLiteral("19200,o,8,1"), SerialControl::BinaryMode);
+    RaceDayWindow window(false);
+    ReceiveHandler handler(window);
+    LoadBasketingList(&window.EinsatzListe, Global::CurrentFlightID);
+
+    int bird = firstBird;
+    for (auto _ : state) {
+        reader.write(ReaderSimulator::Frame(chipOf(bird++)));
+        if (!awaitInput(port, 20)) {
+            state.SkipWithError("the frame did not arrive");
+            break;
+        }
+        handler.Comm_OnComm();
+        reader.readAvailable();
+    }
+    state.counters["rows"] = window.EinsatzListe.topLevelItemCount();
+    state.counters["basketed"] = window.GesamtGesetzt.text().toInt();
+    CloseTimingPort(port);
+}
+
+// A line of the clock unit: chip, check value, date, time, hundredths, antenna 1.
+QByteArray lineOf(int n)
+{
+    const QDateTime at = QDateTime(RaceDay, QTime(10, 0, 0)).addSecs(n);
+    return (chipOf(n) + QStringLiteral("-00-") + at.toString(QStringLiteral("dd.MM.yy HH:mm:ss"))
+            + QStringLiteral(".%1-000\n").arg(n % 100, 2, 10, QLatin1Char('0')))
+        .toLatin1();
+}
+
+// 25 % prizes, grey rows after them and the live list on (no service address: posts are queued,
+// none is sent); the clock unit reports the arrivals.
+void setUpPrizeFlight()
+{
+    SettingsIni().SetStringValue(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("True"));
+    SettingsIni().SetStringValue(QStringLiteral("Preistauben"), QStringLiteral("Prozent"), QStringLiteral("25"));
+    SettingsIni().SetStringValue(QStringLiteral("Options"), QStringLiteral("OnlineLiveListe"), QStringLiteral("1"));
+    SettingsIni().SetStringValue(QStringLiteral("Options"), QStringLiteral("OnlineBerichtUser"), QStringLiteral("verein42"));
+    FtpSettingsIni().SetStringValue(QStringLiteral("FTP-Upload"), QStringLiteral("NurPreiseHtm"), QStringLiteral("False"));
+    Global::MetricUnits = true;
+    Global::ReaderIsMasterUnit = true;
+}
+
+void BM_ClockingPass(benchmark::State &state)
+{
+    ProgramStateRestorer restorer;
+    const int firstBird = int(state.range(0)) - Passes;
+    QTemporaryDir folder;
+    if (!prepareLoft(folder, LoftSize, firstBird)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    setUpPrizeFlight();
+    KavroCom::Timings.lineSettle = 0;
+    KavroCom::Timings.lineAckDelay = 0;
+    Pty unit;
+    SerialControl port;
+    OpenTimingPort(port, unit, QStringLiteral("38400,n,8,1"), SerialControl::TextMode);
+
+    RaceDayWindow window(true);
+    ClockingState clocking = PrizeFlightClocking(Global::CurrentFlightID, LoftSize);
+    RebuildClocking(clocking, window, 5000);
+    ReceiveHandler handler(window);
+    handler.RaceArrival = [&](const ReceivedRecord &record, const RingLookup &lookup) {
+        return ClockRaceArrival(record, lookup, clocking, window);
+    };
+    LiveList().reset();
+
+    int bird = firstBird;
+    for (auto _ : state) {
+        unit.write(lineOf(bird++));
+        if (!awaitInput(port, 1)) {
+            state.SkipWithError("the line did not arrive");
+            break;
+        }
+        handler.Comm_OnComm();
+        unit.readAvailable();
+    }
+    state.counters["clocked"] = clocking.clockedCount;
+    state.counters["listed"] = window.top.topLevelItemCount() + window.clocked.topLevelItemCount();
+    CloseTimingPort(port);
+}
+
+void BM_RestartClocking(benchmark::State &state)
+{
+    ProgramStateRestorer restorer;
+    QTemporaryDir folder;
+    if (!prepareLoft(folder, LoftSize, int(state.range(0)))) {
+        state.SkipWithError("no database");
+        return;
+    }
+    setUpPrizeFlight();
+    RaceDayWindow window(true);
+    ClockingState clocking;
+    for (auto _ : state) {
+        clocking = PrizeFlightClocking(Global::CurrentFlightID, LoftSize);
+        RebuildClocking(clocking, window, 5000);
+        state.PauseTiming();
+        LiveList().reset();
+        state.ResumeTiming();
+    }
+    state.counters["clocked"] = clocking.clockedCount;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (const int bird : {50, 5000, 20000}) {
+        benchmark::RegisterBenchmark("BM_BasketingPass", BM_BasketingPass)->Arg(bird)->Unit(benchmark::kMillisecond)->Iterations(Passes);
+        benchmark::RegisterBenchmark("BM_ClockingPass", BM_ClockingPass)->Arg(bird)->Unit(benchmark::kMillisecond)->Iterations(Passes);
+    }
+    for (const int stored : {1000, 5000, 20000})
+        benchmark::RegisterBenchmark("BM_RestartClocking", BM_RestartClocking)->Arg(stored)->Unit(benchmark::kMillisecond)->Iterations(3);
+    return RunBenchmarksWithWidgets(argc, argv);
+}
