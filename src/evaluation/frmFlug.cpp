@@ -5,6 +5,7 @@
 #include "masterdata/DialogKit.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
+#include "data/LoftCoordinates.h"
 #include "data/MainWindowLink.h"
 #include "data/Regional.h"
 #include "data/RuntimeError.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,20 +33,6 @@ const QString Coordinates = QStringLiteral("Koordinaten");
 const QString Digits = QStringLiteral("0123456789");
 constexpr double YardsPerMetre = 1.093; // a stored distance shown in yards
 constexpr double MetresPerYard = 0.9149; // a typed distance in yards stored in metres
-
-bool WrittenNegative(const QString &degrees)
-{
-    return degrees.trimmed().startsWith(QLatin1Char('-'));
-}
-
-// Seconds as a regional number in single precision; a text that is no number raises error 13.
-double Seconds(const QString &text)
-{
-    const std::optional<double> value = Regional::ParseNumber(text);
-    if (!value)
-        throw RuntimeError::typeMismatch();
-    return Regional::ToSingle(*value);
-}
 
 // Degrees as the fields show them: the plain number, "-0" kept.
 QString DegreesText(double degrees, bool negative)
@@ -62,20 +50,20 @@ QString DistanceCaption()
     return Translate(Global::MetricUnits ? QStringLiteral("Entfernung (m)") : QStringLiteral("Entfernung (yds)"));
 }
 
+// The lowest speed as typed: with a decimal comma a regional number ("1.050,5"), else Val ("1050.5").
+double LowestSpeedValue(const QString &text)
+{
+    if (text.contains(Regional::DecimalSeparator))
+        if (const std::optional<double> value = Regional::ParseNumber(text))
+            return *value;
+    return Regional::Val(text);
+}
+
 QTime EndTime(const QDateTime &release, qint32 distance, double lowestSpeed)
 {
     if (lowestSpeed == 0 || distance == 0)
         return release.time();
     return release.addSecs(std::llround(distance / lowestSpeed * 60.0)).time();
-}
-
-void WriteLoftDegrees(const QString &key, const QString &text)
-{
-    const double degrees = Regional::Val(text);
-    if (degrees == 0 && WrittenNegative(text))
-        SettingsIni().SetStringValue(Coordinates, key, QStringLiteral("-0"));
-    else
-        SettingsIni().SetLongValue(Coordinates, key, Regional::ToLong(degrees).value_or(0));
 }
 
 QString LoftSecondsText(const QString &key)
@@ -84,31 +72,7 @@ QString LoftSecondsText(const QString &key)
     return seconds ? Regional::SingleText(Regional::ToSingle(*seconds)) : QStringLiteral("0");
 }
 
-QString LoftDegreesText(const QString &key)
-{
-    const qint32 degrees = SettingsIni().GetLongValue(Coordinates, key, 0);
-    return DegreesText(degrees, WrittenNegative(SettingsIni().GetStringValue(Coordinates, key, QString())));
-}
 } // namespace
-
-double DecimalDegrees(const QString &degrees, const QString &minutes, const QString &seconds)
-{
-    const double whole = Regional::Val(degrees);
-    const double value = std::abs(whole) + Regional::Val(minutes) / 60.0 + Seconds(seconds) / 3600.0;
-    return whole < 0 || WrittenNegative(degrees) ? -value : value;
-}
-
-GeoPoint ReadLoftPoint()
-{
-    const IniFile &ini = SettingsIni();
-    auto coordinate = [&ini](const char *degrees, const char *minutes, const char *seconds) {
-        auto key = [&ini](const char *name) {
-            return ini.GetStringValue(Coordinates, QString::fromLatin1(name), QStringLiteral("0"));
-        };
-        return DecimalDegrees(key(degrees), key(minutes), key(seconds));
-    };
-    return {coordinate("LG", "LM", "LS"), coordinate("BG", "BM", "BS")};
-}
 
 frmFlug::frmFlug(MainWindowLink &main, QWidget *parent) : QDialog(parent), m_main(main)
 {
@@ -239,12 +203,12 @@ void frmFlug::LoadLoftCoordinates()
 {
     Frame[0]->hide();
     setWindowTitle(Translate(QStringLiteral("Heimatkoordinaten")));
-    LGrad->setText(LoftDegreesText(QStringLiteral("LG")));
-    LMin->setText(QString::number(SettingsIni().GetLongValue(Coordinates, QStringLiteral("LM"), 0)));
-    LSec->setText(LoftSecondsText(QStringLiteral("LS")));
-    BGrad->setText(LoftDegreesText(QStringLiteral("BG")));
-    BMin->setText(QString::number(SettingsIni().GetLongValue(Coordinates, QStringLiteral("BM"), 0)));
-    BSec->setText(LoftSecondsText(QStringLiteral("BS")));
+    ShowStoredText(LGrad, LoftDegreesText(QStringLiteral("LG")));
+    ShowStoredText(LMin, QString::number(SettingsIni().GetLongValue(Coordinates, QStringLiteral("LM"), 0)));
+    ShowStoredText(LSec, LoftSecondsText(QStringLiteral("LS")));
+    ShowStoredText(BGrad, LoftDegreesText(QStringLiteral("BG")));
+    ShowStoredText(BMin, QString::number(SettingsIni().GetLongValue(Coordinates, QStringLiteral("BM"), 0)));
+    ShowStoredText(BSec, LoftSecondsText(QStringLiteral("BS")));
     for (QWidget *control : std::initializer_list<QWidget *>{optEntfernung, optEntfernungMeter, txtEntfernung})
         control->hide();
     adjustSize();
@@ -260,22 +224,27 @@ void frmFlug::LoadFlight()
                                   {m_main.SelectedFlightID()});
         if (!row.next())
             return;
-        Ort->setText(row.value(0).toString());
+        ShowStoredText(Ort, row.value(0).toString());
         const QDateTime release = DbDateTimeValue(row.value(1));
         if (release.isValid()) {
             Datum->setDate(release.date());
             Zeit->setTime(release.time());
         }
-        if (!row.value(2).isNull())
-            LowestSpeed->setText(Regional::DoubleText(row.value(2).toDouble()));
+        ShowStored(LowestSpeed, row.value(2).isNull() ? QString() : Regional::DoubleText(row.value(2).toDouble()),
+                   row.value(2));
         bool allZero = true;
         for (int i = 0; i < 6; ++i) {
             const double value = row.value(3 + i).toDouble();
             allZero = allZero && value == 0;
-            const bool negative = (i == 0 ? row.value(10) : row.value(11)).toDouble() < 0;
-            CoordinateFields()[i]->setText(i % 3 == 0 ? DegreesText(value, negative) : Regional::DoubleText(value));
+            const bool negative = (i < 3 ? row.value(10) : row.value(11)).toDouble() < 0;
+            // Seconds went through a Single: shown in its 7 digits, they read back as stored.
+            const QString text = i % 3 == 0 ? DegreesText(value, negative)
+                                 : i % 3 == 1 ? Regional::DoubleText(value)
+                                              : Regional::SingleText(value);
+            ShowStored(CoordinateFields()[i], text, row.value(3 + i));
         }
-        txtEntfernung->setText(DistanceText(row.value(9).toDouble()));
+        m_storedRelease = GeoPoint{row.value(10).toDouble(), row.value(11).toDouble()};
+        ShowStored(txtEntfernung, DistanceText(row.value(9).toDouble()), row.value(9));
         optEntfernung->setChecked(!allZero);
         optEntfernungMeter->setChecked(allZero);
         EnableDistanceSource(!allZero);
@@ -405,10 +374,10 @@ void frmFlug::SaveLoftCoordinates()
         IniFile &ini = SettingsIni();
         WriteLoftDegrees(QStringLiteral("LG"), LGrad->text());
         ini.SetLongValue(Coordinates, QStringLiteral("LM"), Regional::ToLong(Regional::Val(LMin->text())).value_or(0));
-        ini.SetStringValue(Coordinates, QStringLiteral("LS"), Regional::SingleText(Seconds(LSec->text())));
+        ini.SetStringValue(Coordinates, QStringLiteral("LS"), Regional::SingleText(CoordinateSeconds(LSec->text())));
         WriteLoftDegrees(QStringLiteral("BG"), BGrad->text());
         ini.SetLongValue(Coordinates, QStringLiteral("BM"), Regional::ToLong(Regional::Val(BMin->text())).value_or(0));
-        ini.SetStringValue(Coordinates, QStringLiteral("BS"), Regional::SingleText(Seconds(BSec->text())));
+        ini.SetStringValue(Coordinates, QStringLiteral("BS"), Regional::SingleText(CoordinateSeconds(BSec->text())));
         const GeoPoint loft = ReadLoftPoint();
         if (!loft.isZero()) {
             RecomputeFlightDistances(loft);
@@ -461,15 +430,24 @@ void frmFlug::SaveFlight()
         return;
     }
     const bool saved = RunReported(this, BlankAndLineBreak, [this] {
-        GeoPoint release{DecimalDegrees(LGrad->text(), LMin->text(), LSec->text()),
-                         DecimalDegrees(BGrad->text(), BMin->text(), BSec->text())};
+        const QList<QLineEdit *> coordinates = CoordinateFields();
+        GeoPoint release = std::all_of(coordinates.cbegin(), coordinates.cend(), [this](QLineEdit *f) { return AsLoaded(f); })
+                               ? m_storedRelease
+                               : GeoPoint{DecimalDegrees(LGrad->text(), LMin->text(), LSec->text()),
+                                          DecimalDegrees(BGrad->text(), BMin->text(), BSec->text())};
         const qint32 distance = FlightDistance(release);
         const QDateTime releaseMoment(Datum->date(), Zeit->time());
-        const double lowestSpeed = Regional::Val(LowestSpeed->text());
+        const QVariant lowestSpeed = AsLoaded(LowestSpeed) ? m_stored.value(LowestSpeed).value
+                                                           : QVariant(LowestSpeedValue(LowestSpeed->text()));
         QVariantList values{Ort->text(), DbDateTimeText(releaseMoment), release.longitude, release.latitude};
-        for (QLineEdit *field : CoordinateFields())
-            values << (field == LSec || field == BSec ? Seconds(field->text()) : Regional::Val(field->text()));
-        values << distance << lowestSpeed << DbTimeText(EndTime(releaseMoment, distance, lowestSpeed));
+        for (QLineEdit *field : coordinates) {
+            if (AsLoaded(field))
+                values << m_stored.value(field).value;
+            else
+                values << (field == LSec || field == BSec ? CoordinateSeconds(field->text()) : Regional::Val(field->text()));
+        }
+        values << distance << lowestSpeed
+               << DbTimeText(EndTime(releaseMoment, distance, lowestSpeed.toDouble()));
         const QString columns = QStringLiteral("Ort, Auflass, Laenge, Breite, LGrad, LMin, LSec, BGrad, BMin, BSec, "
                                                "Entfernung, MinSpeed, Endzeit");
         // A new flight is not selected by its id: the list then selects its last flight.
@@ -509,6 +487,13 @@ qint32 frmFlug::FlightDistance(GeoPoint &release)
     const QString typed = txtEntfernung->text().trimmed();
     if (typed.isEmpty())
         return 0;
+    if (AsLoaded(txtEntfernung)) {
+        // Shown in yards and read back, a stored distance would drift by the two factors.
+        for (QLineEdit *field : CoordinateFields())
+            field->setText(QStringLiteral("0"));
+        release = GeoPoint{};
+        return m_stored.value(txtEntfernung).value.toInt();
+    }
     const std::optional<double> number = Regional::ParseNumber(typed);
     if (!number)
         throw RuntimeError::typeMismatch();
@@ -523,6 +508,18 @@ qint32 frmFlug::FlightDistance(GeoPoint &release)
         field->setText(QStringLiteral("0"));
     release = GeoPoint{};
     return distance;
+}
+
+void frmFlug::ShowStored(QLineEdit *field, const QString &text, const QVariant &value)
+{
+    ShowStoredText(field, text);
+    m_stored.insert(field, {text, value});
+}
+
+bool frmFlug::AsLoaded(QLineEdit *field) const
+{
+    const auto stored = m_stored.constFind(field);
+    return stored != m_stored.cend() && stored->text == field->text();
 }
 
 void ShowFlightDialog(MainWindowLink &main, QWidget *parent)

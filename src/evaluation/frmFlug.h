@@ -1,5 +1,9 @@
 #pragma once
+#include "data/LoftCoordinates.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QVariant>
 #include <QString>
 
 class MainWindowLink;
@@ -10,24 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimeEdit;
-
-// A point in decimal degrees.
-struct GeoPoint
-{
-    double longitude = 0;
-    double latitude = 0;
-    bool isZero() const { return longitude == 0 && latitude == 0; }
-};
-
-// |degrees| + minutes / 60 + seconds / 3600, negative when the degrees are below 0 or written
-// with a minus sign ("-0" lies west of Greenwich or south of the equator). Degrees and minutes
-// are read by Val, the seconds as a regional number in single precision.
-// Throws RuntimeError (13) when the seconds are no number.
-double DecimalDegrees(const QString &degrees, const QString &minutes, const QString &seconds);
-
-// The loft's home coordinates from [Koordinaten] of Corvana.ini (seconds with their decimals);
-// 0/0 when none are stored.
-GeoPoint ReadLoftPoint();
 
 // The flight of the race plan (new or the one selected in ReiseplanListe), or the loft's home
 // coordinates while the main window's mnuKoordinaten is checked.
@@ -59,8 +45,19 @@ private:
     bool IsCoordinateField(QObject *object) const;
     QLineEdit *DegreesOf(QLineEdit *field) const;
     QList<QLineEdit *> CoordinateFields() const;
+    // A stored value shown in a field; saved as it was as long as the field keeps its text.
+    void ShowStored(QLineEdit *field, const QString &text, const QVariant &value);
+    bool AsLoaded(QLineEdit *field) const;
+
+    struct StoredField
+    {
+        QString text;
+        QVariant value;
+    };
 
     MainWindowLink &m_main;
+    QHash<QLineEdit *, StoredField> m_stored;
+    GeoPoint m_storedRelease;
     bool m_loftUse = false;
     QLineEdit *m_refusedField = nullptr;
     QGroupBox *Frame[2] = {};

@@ -11,7 +11,11 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
+
+const char *const TypedLimit = "typedLimit";
 
 class SelectAllOnFocus : public QObject
 {
@@ -68,9 +72,21 @@ QLineEdit *InputField(QWidget *parent, const QString &name, int maxLength, bool 
 {
     auto *box = NamedControl<QLineEdit>(parent, name);
     box->setMaxLength(maxLength);
+    box->setProperty(TypedLimit, maxLength);
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, maxLength](const QString &text) {
+        if (text.size() <= maxLength)
+            box->setMaxLength(maxLength);
+    });
     if (selectAllOnFocus)
         box->installEventFilter(new SelectAllOnFocus(box));
     return box;
+}
+
+void ShowStoredText(QLineEdit *box, const QString &text)
+{
+    const QVariant limit = box->property(TypedLimit);
+    box->setMaxLength(std::max(limit.isValid() ? limit.toInt() : box->maxLength(), int(text.size())));
+    box->setText(text);
 }
 
 void InstallKeyFilter(QLineEdit *box, const QString &allowed, bool backspaceAllowed)

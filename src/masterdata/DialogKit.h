@@ -25,8 +25,14 @@ W *NamedControl(QWidget *parent, const QString &name, Args &&...args)
 // Element `index` of a control array ("Label_0", "Label_1", ...).
 QString ControlArrayName(const QString &name, int index);
 
-// A line edit of at most `maxLength` characters whose whole text is selected on entering it.
+// A line edit in which the operator types at most `maxLength` characters, whose whole text is
+// selected on entering it.
 QLineEdit *InputField(QWidget *parent, const QString &name, int maxLength, bool selectAllOnFocus = true);
+
+// Puts a stored value into an input field whole: the field's length limit holds for what the
+// operator types, never for what was stored. A longer stored text can be shortened or replaced,
+// not lengthened; once the operator brings it within the limit, the limit holds again.
+void ShowStoredText(QLineEdit *box, const QString &text);
 
 // Key-press filter of a text field: a typed character passes only when it is among `allowed`;
 // Backspace passes when `backspaceAllowed`. Other keys (Tab, Enter, arrows, Delete) are not

@@ -99,10 +99,10 @@ void frmTaube::Form_Load()
                                   {m_main.SelectedPigeonNumber()});
         if (!row.next())
             return;
-        txtNummer->setText(row.value(0).toString());
-        txtFarbe->setText(row.value(1).toString());
-        txtGruppe->setText(row.value(2).toString());
-        txtname->setText(row.value(3).toString());
+        ShowStoredText(txtNummer, row.value(0).toString());
+        ShowStoredText(txtFarbe, row.value(1).toString());
+        ShowStoredText(txtGruppe, row.value(2).toString());
+        ShowStoredText(txtname, row.value(3).toString());
         chkAktiv->setChecked(row.value(4).toBool());
         Picture1->setEnabled(HasPedigree(txtNummer->text()));
     } catch (const SqlFailure &) {
@@ -155,8 +155,8 @@ void frmTaube::Save(bool next)
         accept();
 }
 
-// Writes the pigeon's row and its chosen document in one transaction. "nächste" leaves Aktiv to
-// the column's default (new pigeon) or to its stored value (edit).
+// Writes the pigeon's row and its chosen document in one transaction. "nächste" leaves a new
+// pigeon's Aktiv to the column's default; an edited pigeon gets the box as OK stores it.
 void frmTaube::WritePigeon(const QString &nummer, bool next, const QString &extension, const QByteArray &document)
 {
     const bool documentChosen = !extension.isEmpty();
@@ -166,7 +166,7 @@ void frmTaube::WritePigeon(const QString &nummer, bool next, const QString &exte
         columns << QStringLiteral("Abstammungbez");
         values << extension;
     }
-    if (!next) {
+    if (!next || !Global::IsNewRecord) {
         columns << QStringLiteral("Aktiv");
         values << chkAktiv->isChecked();
     }

@@ -106,11 +106,11 @@ void frmZuechter::Form_Load()
         setWindowTitle(Translate(QStringLiteral("Neuer Zuechter")));
     } else {
         setWindowTitle(Translate(QStringLiteral("Zuechterdaten aendern")));
-        ZName->setText(stored.name);
-        Adresse->setText(stored.adresse);
+        ShowStoredText(ZName, stored.name);
+        ShowStoredText(Adresse, stored.adresse);
         chkpayed->setChecked(stored.payed == Paid);
-        txthandyland->setText(stored.mobilLand);
-        txthandynummer->setText(stored.mobilNummer);
+        ShowStoredText(txthandyland, stored.mobilLand);
+        ShowStoredText(txthandynummer, stored.mobilNummer);
     }
 
     m_countryList = QFile::exists(ProgramFile(QStringLiteral("landlist.txt")));
@@ -119,7 +119,7 @@ void frmZuechter::Form_Load()
     if (m_countryList)
         FillCountryList(Global::IsNewRecord ? QString() : stored.land);
     else
-        Land->setText(stored.land); // a new breeder starts with the selected breeder's country
+        ShowStoredText(Land, stored.land); // a new breeder starts with the selected breeder's country
 }
 
 void frmZuechter::FillCountryList(const QString &storedCountry)

@@ -367,3 +367,63 @@ TEST_F(frmFlugTest, AFailedDistanceComputationIsReportedAndStoresNoDistance)
     EXPECT_EQ(row.value("Endzeit").toString(), QStringLiteral("1899-12-30 06:00:00"));
     EXPECT_DOUBLE_EQ(row.value("Breite").toDouble(), -90);
 }
+
+TEST_F(frmFlugTest, AnUnchangedFlightIsStoredAsItWasLoaded)
+{
+    setLoft("9", "0", "0", "51", "0", "0");
+    const struct
+    {
+        bool metric;
+        const char *distance; // typed, or nullptr: computed from the coordinates
+    } cases[] = {{true, nullptr}, {false, nullptr}, {false, "100000"}, {true, "12345"}};
+    for (const auto &c : cases) {
+        Global::MetricUnits = c.metric;
+        Global::IsNewRecord = true;
+        frmFlug dialog(main);
+        fillRelease(dialog, "Orléans", QTime(6, 30, 15));
+        enterCoordinates(dialog, {"-0", "30", "7,1", "50", "12", "45,35"});
+        if (c.distance) {
+            control<QRadioButton>(dialog, "optEntfernungMeter")->click();
+            enter(dialog, "txtEntfernung", QString::fromLatin1(c.distance));
+        }
+        enter(dialog, "LowestSpeed", QStringLiteral("1050,5"));
+        clickOk(dialog);
+        const qint64 id = lastFlight();
+        const QSqlRecord loaded = flight(id);
+        EXPECT_DOUBLE_EQ(loaded.value("MinSpeed").toDouble(), 1050.5);
+
+        main.selectedFlight = qint32(id);
+        Global::IsNewRecord = false;
+        for (int save = 1; save <= 10; ++save) {
+            frmFlug edit(main);
+            clickOk(edit);
+            ASSERT_EQ(edit.result(), QDialog::Accepted);
+            const QSqlRecord stored = flight(id);
+            for (int column = 0; column < loaded.count(); ++column)
+                EXPECT_EQ(stored.value(column), loaded.value(column))
+                    << loaded.fieldName(column).toStdString() << " after save " << save << ", metric " << c.metric
+                    << ", distance " << (c.distance ? c.distance : "computed");
+        }
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(frmFlugTest, ALoftWithinOneDegreeWestKeepsItsSign)
+{
+    main.coordinatesChecked = true;
+    frmFlug loft(main);
+    enterCoordinates(loft, {"-0", "30", "0", "51", "0", "0"});
+    clickOk(loft);
+    EXPECT_EQ(loftKey("LG"), QStringLiteral("-0"));
+    EXPECT_DOUBLE_EQ(ReadLoftPoint().longitude, -0.5);
+    frmFlug again(main);
+    EXPECT_EQ(control<QLineEdit>(again, "LGrad")->text(), QStringLiteral("-0"));
+
+    main.coordinatesChecked = false;
+    Global::IsNewRecord = true;
+    frmFlug dialog(main);
+    fillRelease(dialog, "Orléans", QTime(7, 0));
+    enterCoordinates(dialog, {"1", "54", "0", "47", "54", "0"});
+    clickOk(dialog);
+    EXPECT_EQ(flight(lastFlight()).value("Entfernung").toInt(), CalcDistance(-0.5, 51, 1.9, 47.9));
+}

@@ -306,3 +306,26 @@ TEST_F(frmTaubeTest, PedigreeExtensionComesFromTheFileNameOnly)
     const QString path = WritePedigreeViewFile({"x", QStringLiteral("/../../evil")});
     EXPECT_EQ(QFileInfo(path).absolutePath(), PedigreeViewFolder());
 }
+
+TEST_F(frmTaubeTest, EditStoresOnlyWhatTheOperatorChanged)
+{
+    // A ring number longer than the field takes when typed, and an active pigeon unticked.
+    const QString ring = QStringLiteral("DE-01234-2024-1234567");
+    const QString name = QStringLiteral("Schneller Blauer Vogel");
+    for (const char *button : {"cmdok", "cmdnaechste"}) {
+        db.exec(QStringLiteral("DELETE FROM Tauben"));
+        db.exec(QStringLiteral("DELETE FROM Flugdaten"));
+        addPigeon(ring, {{"TName", name}, {"Aktiv", true}});
+        db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", ring}, {"FlugID", 1}});
+        open(false, ring);
+        frmTaube dialog(main);
+        EXPECT_EQ(control<QLineEdit>(dialog, "txtNummer")->text(), ring);
+        control<QCheckBox>(dialog, "chkAktiv")->setChecked(false);
+        click(dialog, button);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(pigeon(QStringLiteral("TName"), ring).toString(), name) << button;
+        EXPECT_FALSE(pigeon(QStringLiteral("Aktiv"), ring).toBool()) << button;
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten JOIN Tauben ON Nummer = TaubenNr")).toInt(), 1)
+            << button;
+    }
+}

@@ -187,3 +187,31 @@ TEST_F(frmZuechterTest, NewBreederNeverInheritsTheIdOfADeletedOne)
     EXPECT_GT(main.selectedBreeder, deleted);
     EXPECT_TRUE(main.pigeons.isEmpty());
 }
+
+TEST_F(frmZuechterTest, StoredTextsLongerThanTheFieldsStayWhole)
+{
+    const QString name = QStringLiteral("Schlag-Gemeinschaft Müller-Lüdenscheidt & Söhne");
+    const QString address = QStringLiteral("Am alten Taubenschlag 123, 58507 Lüdenscheid");
+    const qint64 id = addBreeder(name, {{"Adresse", address}, {"Land", "Vereinigtes Königreich Großbritannien"},
+                                        {"Mobil_Land", "00491"}, {"Mobil_Nummer", "1234567890123456789012"}});
+    main.showBreeder(id);
+    Global::IsNewRecord = false;
+    frmZuechter dialog(main);
+    clickOk(dialog);
+    EXPECT_EQ(stored(QStringLiteral("Name"), id).toString(), name);
+    EXPECT_EQ(stored(QStringLiteral("Adresse"), id).toString(), address);
+    EXPECT_EQ(stored(QStringLiteral("Land"), id).toString(), QStringLiteral("Vereinigtes Königreich Großbritannien"));
+    EXPECT_EQ(stored(QStringLiteral("Mobil_Land"), id).toString(), QStringLiteral("00491"));
+    EXPECT_EQ(stored(QStringLiteral("Mobil_Nummer"), id).toString(), QStringLiteral("1234567890123456789012"));
+
+    // What the operator types is held to the field's limit: a long text can't grow, a new one
+    // takes 30 characters.
+    frmZuechter edit(main);
+    auto *field = control<QLineEdit>(edit, "ZName");
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral("xyz"));
+    EXPECT_EQ(field->text(), name);
+    field->selectAll();
+    QTest::keyClicks(field, QString(40, QLatin1Char('a')));
+    EXPECT_EQ(field->text(), QString(30, QLatin1Char('a')));
+}
