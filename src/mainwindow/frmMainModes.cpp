@@ -88,6 +88,10 @@ bool frmMain::TimingDeviceStart(bool clockUnitWanted)
         return false;
     }
     bool started = false;
+    // A port still in the reader's settings (basketing through the station antenna) cannot read
+    // the unit's lines: the unit is started anew with its own.
+    if (Comm->isOpen() && !KavroCom::ClockUnitSettingsHeld(*Comm))
+        Comm->close();
     if (!Comm->isOpen()) {
         picMC->move((m_client->width() - picMC->width()) / 2, (m_client->height() - picMC->height()) / 2);
         picMC->raise();

@@ -61,6 +61,9 @@ public:
     Receipt ReceiveClockUnitLine();
     // The acknowledgement of an accepted line after its processing: a short pause, then ACK.
     void AcknowledgeLine();
+    // An accepted line that no stage could store is refused as a faulty one is, so that the unit
+    // keeps it: NAK, logged and counted; the third refusal of the same text is taken with ACK.
+    Receipt RefuseUnstoredLine(const QByteArray &text) { return refuse(text); }
 
     // Refusals of the same text: the third is answered with ACK.
     quint8 NakCount = 0;

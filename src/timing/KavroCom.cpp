@@ -93,6 +93,12 @@ QString CommDevicePath(int number)
     return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
 }
 
+bool ClockUnitSettingsHeld(const SerialControl &port)
+{
+    return port.isOpen() && port.inputMode() == SerialControl::TextMode
+           && port.settings().compare(QLatin1String(ClockUnitPortSettings), Qt::CaseInsensitive) == 0;
+}
+
 bool OpenTimingPort(bool forceReader)
 {
     const auto failure = runPortSteps([&] {
@@ -103,7 +109,7 @@ bool OpenTimingPort(bool forceReader)
             port.close();
         selectPort(port, storedPortNumber(QStringLiteral("COM")));
         if (clockUnitSettingsChosen() && !forceReader) {
-            port.setSettings(QStringLiteral("38400,n,8,1"));
+            port.setSettings(QLatin1String(ClockUnitPortSettings));
             port.setInputMode(SerialControl::TextMode);
         } else {
             port.setSettings(QStringLiteral("19200,o,8,1"));
@@ -127,7 +133,7 @@ bool OpenCommPort(SerialControl &port)
         const qint16 number = storedPortNumber(QStringLiteral("Com"));
         selectPort(port, number != 0 ? number : port.commPort());
         if (clockUnitSettingsChosen()) {
-            port.setSettings(QStringLiteral("38400,n,8,1"));
+            port.setSettings(QLatin1String(ClockUnitPortSettings));
             port.setInputMode(SerialControl::TextMode);
         } else {
             port.setSettings(QStringLiteral("9600,O,8,1"));

@@ -67,6 +67,9 @@ void ResetDeviceState();
 // binary input, threshold 20) on port [Options] COM. Shows a message and returns false when it
 // cannot.
 bool OpenTimingPort(bool forceReader);
+// The clock unit's line settings, and whether an open port holds them (text input).
+inline constexpr char ClockUnitPortSettings[] = "38400,n,8,1";
+bool ClockUnitSettingsHeld(const SerialControl &port);
 
 // Opens the print-forwarding port: [Options] Com (kept when 0), "38400,n,8,1" text input for
 // Over = "MC", else "9600,O,8,1" binary; drops what is waiting. Message and false on failure.

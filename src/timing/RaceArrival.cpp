@@ -49,9 +49,10 @@ qint32 listedRows(ClockingView &view)
     return qint32(view.TopList()->topLevelItemCount() + view.ClockingList()->topLevelItemCount());
 }
 
-void countAntenna(int antenna)
+// Only the listing at the start of clocking raises the antenna count; a live arrival counts its hit.
+void countAntenna(int antenna, bool clockedNow)
 {
-    if (KavroCom::AntennaCount < antenna)
+    if (!clockedNow && KavroCom::AntennaCount < antenna)
         KavroCom::AntennaCount = qint16(antenna);
     KavroCom::CountAntennaHit(antenna);
 }
@@ -74,7 +75,7 @@ QString listPrizeArrival(const ClockedArrival &arrival, const PublishedArrival &
     row->setText(SpeedColumn, ListedSpeed(shownSpeed));
     if (arrival.antenna) {
         row->setText(AntennaColumn, QString::number(*arrival.antenna));
-        countAntenna(*arrival.antenna);
+        countAntenna(*arrival.antenna, clockedNow);
         if (clockedNow)
             KavroCom::anz_ant_show();
     }

@@ -148,17 +148,22 @@ void ReceiveHandler::takeClockUnitLine()
         return;
     case Kind::Refused:
     case Kind::RefusedTaken:
-        if (!receipt.logError.isEmpty()) {
-            showFailure(receipt.logError, RuntimeError::fileAccess().number());
-            return;
-        }
-        endWithLamp(receipt.kind == Kind::Refused ? DataLamp::Red : DataLamp::Green);
+        endRefusal(receipt);
         return;
     case Kind::Accepted:
         RankPageChanged = true;
-        processRecord(clockUnitRecord(receipt.record));
+        processRecord(clockUnitRecord(receipt.record), receipt.text);
         return;
     }
+}
+
+void ReceiveHandler::endRefusal(const ClockUnitLineReceiver::Receipt &receipt)
+{
+    if (!receipt.logError.isEmpty()) {
+        showFailure(receipt.logError, RuntimeError::fileAccess().number());
+        return;
+    }
+    endWithLamp(receipt.kind == ClockUnitLineReceiver::Kind::Refused ? DataLamp::Red : DataLamp::Green);
 }
 
 void ReceiveHandler::takeReaderFrames()
@@ -175,7 +180,7 @@ void ReceiveHandler::takeReaderFrames()
         processRecord(ReaderRecord(code, readAt));
 }
 
-void ReceiveHandler::processRecord(const ReceivedRecord &record)
+void ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArray &lineText)
 {
     runGuarded([&] {
         if (!record.chipCode.trimmed().isEmpty()) {
@@ -185,6 +190,10 @@ void ReceiveHandler::processRecord(const ReceivedRecord &record)
                 m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
                 return;
             }
+            if (record.fromClockUnit && !storingViewShown()) {
+                endRefusal(ClockUnitLines.RefuseUnstoredLine(lineText));
+                return;
+            }
         }
         if (record.fromClockUnit) {
             ClockUnitLines.AcknowledgeLine();
@@ -192,6 +201,11 @@ void ReceiveHandler::processRecord(const ReceivedRecord &record)
         }
         m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
     });
+}
+
+bool ReceiveHandler::storingViewShown() const
+{
+    return m_view.BasketingPanelShown() || m_view.ClockingListShown();
 }
 
 StageEnd ReceiveHandler::runStages(const ReceivedRecord &record, const RingLookup &lookup)

@@ -21,6 +21,8 @@ using ArrivalStage = std::function<StageEnd(const ReceivedRecord &record, const 
 // A pass never runs inside another: a receive event raised while a pass runs (the stages may let
 // window events run) is taken when the pass ends, and what it brought is read then, in order.
 // A failure ends the processing of its record with one message; the next record is taken as usual.
+// A clock-unit line is acknowledged only where a stage can store it (basketing, clocking); in
+// any other view it is refused, so that the unit keeps it.
 class ReceiveHandler
 {
 public:
@@ -40,7 +42,9 @@ private:
     void takeEvent();
     void takeClockUnitLine();
     void takeReaderFrames();
-    void processRecord(const ReceivedRecord &record);
+    void processRecord(const ReceivedRecord &record, const QByteArray &lineText = QByteArray());
+    void endRefusal(const ClockUnitLineReceiver::Receipt &receipt);
+    bool storingViewShown() const;
     StageEnd runStages(const ReceivedRecord &record, const RingLookup &lookup);
     void endWithLamp(quint32 colour);
 

@@ -34,6 +34,20 @@ void paintBackground(QWidget *widget, const QColor &colour)
 
 } // namespace
 
+QByteArray ForwardedPrintBytes(const QByteArray &chunk)
+{
+    QByteArray out;
+    out.reserve(chunk.size());
+    for (const char byte : chunk) {
+        if (byte == '\x1B')
+            continue;
+        out += byte == '\0' ? ' ' : byte;
+        if (byte == '\r')
+            out += "\r\n";
+    }
+    return out;
+}
+
 QString PrinterSinkTarget()
 {
     const QString target = SettingsIni().GetStringValue(QStringLiteral("Drucker"), QStringLiteral("Ausgabe"), QString());
@@ -123,7 +137,7 @@ bool frmDirectPrint::start()
 
 void frmDirectPrint::Comm_OnComm()
 {
-    const QByteArray bytes = m_comm.input();
+    const QByteArray bytes = ForwardedPrintBytes(m_comm.input());
     m_cmdEnd->setEnabled(false);
     m_jobActive = true;
     m_idleTicks = 0;

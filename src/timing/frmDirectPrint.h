@@ -67,6 +67,10 @@ private:
     QColor m_barColour;
 };
 
+// What the printer gets of a chunk from the operating unit, byte for byte in order: a NUL becomes
+// a blank, an ESC is dropped, a carriage return is followed by CR LF.
+QByteArray ForwardedPrintBytes(const QByteArray &chunk);
+
 // The printer of print forwarding and line printing: [Drucker] Ausgabe of Corvana.ini
 // (see PrinterSink); a relative file name lies in the program folder.
 QString PrinterSinkTarget();

@@ -156,13 +156,15 @@ TEST_F(ClockingArrivalTest, TheClockUnitsAntennaIsListedAndCounted)
     EXPECT_EQ(ClockingRows(view.top).value(0).section(QLatin1Char('|'), 5, 5), QStringLiteral("2"));
     EXPECT_EQ(KavroCom::AntennaHitCount[2], 2);
     EXPECT_EQ(KavroCom::AntennaHitCount[5], 1);
-    EXPECT_EQ(KavroCom::AntennaCount, 5);
+    EXPECT_EQ(KavroCom::AntennaCount, 2) << "a live arrival leaves the unit's antenna count alone";
     EXPECT_TRUE(ui.caption.contains(QLatin1String("2: 2")));
 
-    // Starting clocking again counts the stored arrivals' antennas anew and shows them.
+    // Starting clocking again counts the stored arrivals' antennas anew, raising the antenna count
+    // to the highest antenna listed, and shows them.
     ui.caption.clear();
     startClocking(3);
     EXPECT_EQ(KavroCom::AntennaHitCount[2], 2);
+    EXPECT_EQ(KavroCom::AntennaCount, 5);
     EXPECT_TRUE(ui.caption.contains(QLatin1String("2: 2")));
 }
 

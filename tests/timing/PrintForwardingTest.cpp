@@ -34,6 +34,24 @@ protected:
     OperatingUnitSimulator unit;
 };
 
+TEST(PrintForwardingBytes, NulEscAndCarriageReturnAreTranslatedInEveryPosition)
+{
+    const struct
+    {
+        QByteArray chunk, printed;
+    } cases[] = {
+        {QByteArray("AB", 2), QByteArray("AB", 2)},
+        {QByteArray("\0\0x\0", 4), QByteArray("  x ", 4)},
+        {QByteArray("\x1B" "E" "fett\x1B" "F", 8), QByteArray("Efett" "F", 6)},
+        {QByteArray("\r", 1), QByteArray("\r\r\n", 3)},
+        {QByteArray("a\rb\r\n", 5), QByteArray("a\r\r\nb\r\r\n\n", 9)},
+        {QByteArray(" x ", 3), QByteArray(" x ", 3)},
+        {QByteArray("\x1B", 1), QByteArray()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ForwardedPrintBytes(c.chunk), c.printed) << c.chunk.toHex().constData();
+}
+
 TEST_F(PrintForwarding, EveryByteReachesThePrinterInOrder)
 {
     frmDirectPrint::Init();
@@ -45,13 +63,21 @@ TEST_F(PrintForwarding, EveryByteReachesThePrinterInOrder)
     EXPECT_EQ(window()->Comm().settings(), "9600,O,8,1");
 
     QByteArray job = "Preisliste\r\n  1  Taube 12   \x1B" "E" + QByteArray(1, '\0') + "fett\r\n";
-    for (int i = 0; i < 256; ++i)
+    QByteArray expected = "Preisliste\r\r\n\n  1  Taube 12   E fett\r\r\n\n";
+    for (int i = 0; i < 256; ++i) {
         job += char(i);
+        if (i == 0)
+            expected += ' ';
+        else if (i == 13)
+            expected += "\r\r\n";
+        else if (i != 27)
+            expected += char(i);
+    }
     unit.sendInPieces(job.left(40), 1, 2);
     unit.sendLater(job.mid(40, 2), 100);
     unit.sendLater(job.mid(42), 120);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printed().size() == job.size(); }, 5000)) << printed().size();
-    EXPECT_EQ(printed(), job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed().size() == expected.size(); }, 5000)) << printed().size();
+    EXPECT_EQ(printed(), expected);
     EXPECT_TRUE(window()->JobActive());
     EXPECT_FALSE(cmdEnd()->isEnabled());
     EXPECT_EQ(window()->StatusText(), "Weiterleiten der Daten ...");

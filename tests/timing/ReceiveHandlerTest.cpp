@@ -159,6 +159,7 @@ TEST_F(ClockUnitReceive, UnknownBlankAndQuotedRingsAreAcknowledgedWithoutAFailur
 
 TEST_F(ClockUnitReceive, RefusalsAndSerialRecordsAreAnsweredAtOnce)
 {
+    view.clocking = true;
     struct Case
     {
         QByteArray text;
@@ -186,6 +187,7 @@ TEST_F(ClockUnitReceive, RefusalsAndSerialRecordsAreAnsweredAtOnce)
 
 TEST_F(ClockUnitReceive, WhileADeviceStartsTheInputIsLeftInThePort)
 {
+    view.basketing = true;
     IgnoreReaderInput = true;
     const QByteArray text = line(QStringLiteral("1A2B3C4D"));
     unit.send(text);
@@ -199,6 +201,39 @@ TEST_F(ClockUnitReceive, WhileADeviceStartsTheInputIsLeftInThePort)
     handler.Comm_OnComm();
     ASSERT_TRUE(waitForAnswers(1));
     EXPECT_EQ(unit.received(), QByteArray(1, ClockUnit::Ack)) << "the line is taken once the start is over";
+}
+
+// Where no stage can store a line (the start board while a flight is chosen, the race plan,
+// master data), the unit is told to keep it: refused and logged as a faulty line is, so that the
+// third refusal of the same line leaves it in the log. Master data still shows the ring.
+TEST_F(ClockUnitReceive, ALineNoStageCanStoreIsRefusedAndKeptByTheUnit)
+{
+    const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
+    addPigeon(QStringLiteral("PL-0300-24-17"), QStringLiteral("1A2B3C4D"), breeder);
+    const QByteArray text = line(QStringLiteral("1A2B3C4D"));
+    for (const bool masterData : {false, true}) {
+        view.breederList = masterData;
+        view.ringCaption.clear();
+        QFile::remove(db.file(QStringLiteral("tmpfile.txt")));
+        const QByteArray answers[] = {QByteArray(1, ClockUnit::Nak), QByteArray(1, ClockUnit::Nak), QByteArray(1, ClockUnit::Ack)};
+        for (const QByteArray &answer : answers) {
+            unit.clearReceived();
+            unit.send(text);
+            ASSERT_TRUE(waitForAnswers(1)) << masterData;
+            QTest::qWait(20);
+            EXPECT_EQ(unit.received(), answer) << masterData;
+        }
+        EXPECT_EQ(db.read(QStringLiteral("tmpfile.txt")),
+                  "1-" + text + "\r\n2-NAK1\r\n1-" + text + "\r\n2-NAK2\r\n1-" + text + "\r\n2-ACK-Nach 3. Nak\r\n")
+            << masterData;
+        EXPECT_EQ(view.ringCaption, masterData ? QStringLiteral("1A2B3C4D") : QString());
+    }
+    EXPECT_EQ(flightRows(), 0);
+
+    unit.clearReceived();
+    unit.send(line(QStringLiteral("        ")));
+    ASSERT_TRUE(waitForAnswers(1));
+    EXPECT_EQ(unit.received(), QByteArray(1, ClockUnit::Ack)) << "a line without a ring has nothing to keep";
 }
 
 TEST_F(ClockUnitReceive, AStageThatEndsThePassSendsNoAcknowledgement)

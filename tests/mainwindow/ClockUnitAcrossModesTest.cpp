@@ -1,0 +1,150 @@
+// The clock unit as arrival device while the main window changes modes: a line is acknowledged
+// only where a stage can store it, and clocking always starts the unit in its own settings.
+#include "MainWindowTestKit.h"
+
+#include "platform/SerialControl.h"
+#include "support/ClockUnitSimulator.h"
+#include "support/ReaderSimulator.h"
+#include "support/ShortDeviceWaits.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+constexpr char Ack = 6;
+constexpr char Nak = 21;
+
+class ClockUnitAcrossModesTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ShortenDeviceWaits(DeviceWaitLimits::Roomy);
+        const qint64 breeder = insertBreeder(QStringLiteral("Kowalski"), {{QStringLiteral("Payed"), QStringLiteral("OK")}});
+        insertPigeon(QStringLiteral("PL-0300-24-1"), breeder, {{QStringLiteral("ERing"), QStringLiteral("1A2B3C4D")}});
+        flight = insertFlight(QStringLiteral("Hannover"), QStringLiteral("2026-05-12 07:30:00"));
+        setting(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("MC"));
+    }
+
+    // Answers the flight picker with the one flight; `whileOpen` runs first, with the picker shown.
+    static void chooseTheFlight(std::function<void()> whileOpen = {})
+    {
+        AnswerNextModal([whileOpen](QWidget *modal) {
+            if (whileOpen)
+                whileOpen();
+            modal->findChild<QListWidget *>(QStringLiteral("Liste"))->setCurrentRow(0);
+            modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+        });
+    }
+
+    // Sends a line of the unit and returns the PC's answer to it (empty when none came).
+    QByteArray answerTo(const QByteArray &line)
+    {
+        const qsizetype before = unit.lineAnswers().size();
+        unit.send(line);
+        QTest::qWaitFor([&] { return unit.lineAnswers().size() > before; }, 3000);
+        QTest::qWait(30);
+        return unit.lineAnswers().mid(before);
+    }
+
+    QString arrivalStored() const
+    {
+        return db.scalar(QStringLiteral("SELECT Konstatiert FROM Flugdaten WHERE FlugID=?"), {flight}).toString();
+    }
+
+    ClockUnitSimulator unit;
+    qint64 flight = 0;
+};
+
+// The race plan shown with the port still open, and the flight picker of the prize-flight entry:
+// the arrival is refused, so that the unit keeps it and sends it again once clocking stands.
+TEST_F(ClockUnitAcrossModesTest, ALineNoModeCanStoreIsRefusedAndStoredWhenSentAgain)
+{
+    db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "PL-0300-24-1"}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 18:00:00"}});
+    unit.connectAsCom(1);
+    start();
+    chooseTheFlight();
+    window->mnuEinsetzen_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray(1, Nak); }, 3000));
+    const QByteArray arrival = ClockUnitSimulator::Line(QStringLiteral("1A2B3C4D"), QStringLiteral("00"),
+                                                        QDateTime(QDate(2026, 5, 12), QTime(10, 15, 42)), 70,
+                                                        QStringLiteral("000"));
+
+    window->mnuReiseplan_Click();
+    ASSERT_TRUE(window->Comm->isOpen());
+    EXPECT_EQ(answerTo(arrival), QByteArray(1, Nak)) << "race plan";
+
+    QByteArray answerWhilePicking;
+    chooseTheFlight([&] { answerWhilePicking = answerTo(arrival); });
+    window->mnuPreisflug_Click();
+    EXPECT_EQ(answerWhilePicking, QByteArray(1, Nak)) << "flight picker";
+    ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
+    EXPECT_TRUE(arrivalStored().isEmpty());
+    EXPECT_TRUE(db.read(QStringLiteral("tmpfile.txt")).endsWith("2-NAK2\r\n")) << "the refusals are counted and logged";
+
+    EXPECT_EQ(answerTo(arrival).right(1), QByteArray(1, Ack));
+    EXPECT_EQ(arrivalStored(), QStringLiteral("2026-05-12 10:15:42"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Basketing through the station antenna leaves the port in the reader's settings; the prize-flight
+// entry starts the clock unit in its own, so that its lines are read.
+TEST_F(ClockUnitAcrossModesTest, ClockingAfterStationBasketingStartsTheClockUnit)
+{
+    setting(QStringLiteral("Options"), QStringLiteral("Einsetzen"), QStringLiteral("ESA"));
+    StationAntennaSimulator antenna;
+    antenna.connectAsCom(1);
+    start();
+    chooseTheFlight();
+    window->mnuEinsetzen_Click();
+    ASSERT_TRUE(antenna.activated());
+    antenna.sendChip(QStringLiteral("1A2B3C4D"), QStringLiteral("A7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return antenna.frameAnswers().size() == 1; }, 3000));
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT Ghm FROM Flugdaten WHERE FlugID=?"), {flight}).toString(), QStringLiteral("A7"));
+    EXPECT_EQ(window->Comm->settings(), QStringLiteral("19200,o,8,1"));
+
+    unit.connectAsCom(1); // the clock unit now answers on the timing port
+    chooseTheFlight();
+    window->mnuPreisflug_Click();
+    ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
+    EXPECT_FALSE(unit.clockSetting().isEmpty()) << "the clock unit was started";
+    EXPECT_EQ(window->Comm->settings(), QStringLiteral("38400,n,8,1"));
+    EXPECT_EQ(window->Comm->inputMode(), SerialControl::TextMode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray(1, Nak); }, 3000));
+
+    // Check value A7 comes from the unit as A7 XOR 39 = 9E.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+    EXPECT_EQ(answerTo(ClockUnitSimulator::Line(QStringLiteral("1A2B3C4D"), QStringLiteral("9E"), later, 5,
+                                                QStringLiteral("000"))),
+              QByteArray(1, Ack));
+    EXPECT_FALSE(arrivalStored().isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ClockUnitAcrossModesTest, AClockUnitThatCannotBeStartedAfterStationBasketingIsReported)
+{
+    setting(QStringLiteral("Options"), QStringLiteral("Einsetzen"), QStringLiteral("ESA"));
+    db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "PL-0300-24-1"}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 18:00:00"}});
+    StationAntennaSimulator antenna;
+    antenna.connectAsCom(1);
+    start();
+    chooseTheFlight();
+    window->mnuEinsetzen_Click();
+    ASSERT_TRUE(window->Comm->isOpen());
+
+    ClockUnitSimulator::Setup silent;
+    silent.ackPowerOnAt = 0;
+    ClockUnitSimulator deaf(silent);
+    deaf.connectAsCom(1);
+    KavroCom::Timings.powerOnLimit = 300;
+    chooseTheFlight();
+    window->mnuPreisflug_Click();
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!"));
+    EXPECT_FALSE(window->Comm->isOpen());
+}
+
+} // namespace
