@@ -1,0 +1,381 @@
+#include "evaluation/SeasonReports.h"
+
+#include "data/BoundSql.h"
+#include "data/Global.h"
+#include "data/IniFile.h"
+#include "data/Regional.h"
+#include "evaluation/EvaluationRules.h"
+#include "evaluation/TrainingStatistics.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QString PageHeader = QStringLiteral("SeitenKopf");
+const QString Detail = QStringLiteral("Detailbereich");
+const QString ReportFooter = QStringLiteral("Berichtfuss");
+const QString Title = QStringLiteral("KAVRO Corvana");
+
+QString T(const char *german)
+{
+    return Translate(QString::fromUtf8(german));
+}
+
+QString StoredText(const QVariant &value)
+{
+    return value.toString();
+}
+
+QDateTime StoredDateTime(const QVariant &value)
+{
+    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The top of every page: the program's title, the list's name, date, time and page. The date and
+// time controls carry other names in some layouts.
+ReportSection &AddPageHeader(Report &report, const QString &sectionName, double height, const QString &listName,
+                             const QString &dateControl = QStringLiteral("Datum"),
+                             const QString &timeControl = QStringLiteral("Uhrzeit"))
+{
+    ReportSection &s = report.addSection(sectionName, SectionRole::PageHeader, height);
+    s.label(QStringLiteral("KopfLabel1"), {0, 0, 100, 7}, Title).font(14, true);
+    if (!listName.isNull())
+        s.label(QStringLiteral("KopfLabel3"), {0, 8, 180, 8}, listName).font(14, true).centred();
+    s.label(QStringLiteral("KopfLabel2"), {132, 0, 18, 5}, QStringLiteral("Datum:")).font(9);
+    s.label(dateControl, {150, 0, 30, 5}, QStringLiteral("%d")).font(9).alignRight();
+    s.label(QStringLiteral("KopfLabel4"), {132, 4.5, 18, 5}, QStringLiteral("Uhrzeit:")).font(9);
+    s.label(timeControl, {150, 4.5, 30, 5}, QStringLiteral("%T")).font(9).alignRight();
+    s.label(QStringLiteral("KopfLabel5"), {132, 9, 18, 5}, QStringLiteral("Seite:")).font(9);
+    s.label(QStringLiteral("Seitennummer"), {150, 9, 30, 5}, QStringLiteral("%p / %P")).font(9).alignRight();
+    s.line(QStringLiteral("KopfLinie"), {0, height - 0.5, 180, height - 0.5});
+    return s;
+}
+
+// A column title of the page header, bold.
+void ColumnTitle(ReportSection &s, const QString &name, const QRectF &rect, const QString &text)
+{
+    s.label(name, rect, text).font(10, true);
+}
+
+ReportControl::Format LongTimeFormat()
+{
+    return [](const QVariant &v) {
+        const QDateTime at = StoredDateTime(v);
+        if (at.isValid())
+            return Regional::LongTime(at.time());
+        const std::optional<QDateTime> typed = Regional::ParseDateTime(v.toString());
+        return typed ? Regional::LongTime(typed->time()) : v.toString();
+    };
+}
+
+QVector<QVariantMap> Rows(QSqlQuery &q)
+{
+    QVector<QVariantMap> rows;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), q.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+Report StatistikLayout()
+{
+    Report r(QStringLiteral("rptStatistik"));
+    ReportSection &head = AddPageHeader(r, PageHeader, 38, QStringLiteral("Trainingsdaten"),
+                                        QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
+    head.label(QStringLiteral("KopfName"), {0, 18, 20, 6}, QStringLiteral("Name:")).font(11, true);
+    head.label(QStringLiteral("Zuechtername"), {20, 18, 110, 6}, QString()).font(11);
+    head.label(QStringLiteral("KopfVonBis"), {0, 24, 180, 6}, QString());
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, 31, 60, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfDatumZeit"), {70, 31, 110, 6}, QStringLiteral("Trainingsdatum und Zeit"));
+    r.addSection(QStringLiteral("Bereich2"), SectionRole::GroupHeader, 7)
+        .textBox(QStringLiteral("Taubennummer"), {0, 1, 60, 6}, QStringLiteral("Nummer"))
+        .font(10, true);
+    ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
+    detail.textBox(QStringLiteral("Konstatiertag"), {70, 0, 30, 5}, QStringLiteral("Konstatiertag")).ofMember(QStringLiteral("Statistik"));
+    detail.textBox(QStringLiteral("Ankunft"), {100, 0, 30, 5}, QStringLiteral("Ankunft"))
+        .ofMember(QStringLiteral("Statistik"))
+        .withFormat(LongTimeFormat());
+    r.addSection(QStringLiteral("Bereich3"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
+    r.addSection(ReportFooter, SectionRole::ReportFooter, 8)
+        .label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0"))
+        .font(10, true);
+    return r;
+}
+
+Report ZRanglisteLayout()
+{
+    Report r(QStringLiteral("rptZRangliste"));
+    ReportSection &head = AddPageHeader(r, PageHeader, 32, QStringLiteral("Rangliste"));
+    head.label(QStringLiteral("KopfLabel6"), {0, 17, 180, 6}, QStringLiteral("Trainingsflug")).font(11, true).centred();
+    ColumnTitle(head, QStringLiteral("KopfName"), {0, 25, 70, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, 25, 50, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {125, 25, 55, 6}, QStringLiteral("Trainingszeit"));
+    r.addSection(QStringLiteral("Bereich1"), SectionRole::GroupHeader, 7)
+        .textBox(QStringLiteral("Zuechtername"), {0, 1, 70, 6}, QStringLiteral("Name"))
+        .font(10, true);
+    ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
+    detail.textBox(QStringLiteral("Taubennummer"), {70, 0, 50, 5}, QStringLiteral("Nummer")).ofMember(QStringLiteral("Rangliste"));
+    detail.textBox(QStringLiteral("Ankunft"), {125, 0, 55, 5}, QStringLiteral("Ankunft")).ofMember(QStringLiteral("Rangliste"));
+    r.addSection(QStringLiteral("Bereich2"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
+    ReportSection &foot = r.addSection(ReportFooter, SectionRole::ReportFooter, 14);
+    foot.label(QStringLiteral("ZGesamt"), {0, 2, 120, 6}, QStringLiteral("Zuechter gesamt: 0")).font(10, true);
+    foot.label(QStringLiteral("TGesamt"), {0, 8, 120, 6}, QStringLiteral("Tauben gesamt: 0")).font(10, true);
+    return r;
+}
+
+Report ZTZuechterLayout()
+{
+    Report r(QStringLiteral("rptZTZuechter"));
+    ReportSection &head = AddPageHeader(r, PageHeader, 32, QStringLiteral("Zuordnungstabelle"),
+                                        QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
+    head.label(QStringLiteral("KopfName"), {0, 18, 20, 6}, QStringLiteral("Name:")).font(11, true);
+    head.label(QStringLiteral("Zuechtername"), {20, 18, 110, 6}, QString()).font(11);
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, 25, 55, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {60, 25, 45, 6}, QStringLiteral("El. Ring"));
+    ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
+    detail.textBox(QStringLiteral("Taubennummer"), {0, 0, 55, 5}, QStringLiteral("Nummer"));
+    detail.textBox(QStringLiteral("ERing"), {60, 0, 45, 5}, QStringLiteral("ERing"));
+    detail.textBox(QStringLiteral("Text1"), {110, 0, 70, 5}, QStringLiteral("TName"));
+    r.addSection(ReportFooter, SectionRole::ReportFooter, 8)
+        .label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0"))
+        .font(10, true);
+    return r;
+}
+
+Report ZTAlleLayout()
+{
+    Report r(QStringLiteral("rptZTAlle"));
+    ReportSection &head = AddPageHeader(r, PageHeader, 26, QStringLiteral("Zuordnungstabelle"),
+                                        QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
+    ColumnTitle(head, QStringLiteral("KopfName"), {0, 19, 50, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {50, 19, 45, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {95, 19, 30, 6}, QStringLiteral("El. Ring"));
+    ColumnTitle(head, QStringLiteral("KopfGroup"), {125, 19, 20, 6}, QStringLiteral("Gruppe"));
+    ReportSection &group = r.addSection(QStringLiteral("GruppenKopf"), SectionRole::GroupHeader, 7);
+    group.textBox(QStringLiteral("Zuechtername"), {0, 1, 120, 6}, QStringLiteral("Name")).font(10, true);
+    group.textBox(QStringLiteral("Payed"), {150, 1, 30, 6}, QStringLiteral("Payed")).alignRight();
+    const QString member = QStringLiteral("Zuordnungstabelle");
+    ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
+    detail.textBox(QStringLiteral("Taubennummer"), {50, 0, 45, 5}, QStringLiteral("Nummer")).ofMember(member);
+    detail.textBox(QStringLiteral("ERing"), {95, 0, 30, 5}, QStringLiteral("ERing")).ofMember(member);
+    detail.textBox(QStringLiteral("Gruppe"), {125, 0, 20, 5}, QStringLiteral("Gruppe")).ofMember(member);
+    detail.textBox(QStringLiteral("Text1"), {145, 0, 35, 5}, QStringLiteral("TName")).ofMember(member);
+    r.addSection(QStringLiteral("Gruppenfuss"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
+    ReportSection &foot = r.addSection(ReportFooter, SectionRole::ReportFooter, 14);
+    foot.label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0")).font(10, true);
+    foot.label(QStringLiteral("ZGesamt"), {0, 8, 120, 6}, QStringLiteral("Zuechter gesamt: 0")).font(10, true);
+    return r;
+}
+
+Report AcePointListLayout(bool byPrizesAndTime)
+{
+    Report r(byPrizesAndTime ? QStringLiteral("rptZeitpunkteWertung") : QStringLiteral("rptAspunkteWertung"));
+    ReportSection &head = r.addSection(QStringLiteral("Bereich2"), SectionRole::PageHeader, 30);
+    head.label(QStringLiteral("KopfLabel1"), {0, 0, 100, 7}, Title).font(14, true);
+    head.label(QStringLiteral("KopfLabel5"), {132, 0, 18, 5}, QStringLiteral("Seite:")).font(9);
+    head.label(QStringLiteral("Seitennummer"), {150, 0, 30, 5}, QStringLiteral("%p / %P")).font(9).alignRight();
+    head.label(QStringLiteral("Bezeichnung1"), {0, 9, 25, 6}, QStringLiteral("Preisflüge")).font(10, true);
+    head.label(QStringLiteral("fluege"), {27, 9, 153, 6}, QStringLiteral("Preisflüge")).font(9);
+    ColumnTitle(head, QStringLiteral("KopfRang"), {0, 23, 12, 6}, QStringLiteral("Rang"));
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {12, 23, 30, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfName"), {42, 23, 38, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("Bezeichnung2"), {134, 23, 10, 6}, QStringLiteral("Pr."));
+    if (!byPrizesAndTime)
+        ColumnTitle(head, QStringLiteral("KopfAspunkte"), {146, 23, 34, 6}, QStringLiteral("Aspunkte"));
+    head.line(QStringLiteral("KopfLinie"), {0, 29.5, 180, 29.5});
+    ReportSection &detail = r.addSection(QStringLiteral("Bereich1"), SectionRole::Detail, 5);
+    detail.textBox(QStringLiteral("txtRang"), {0, 0, 10, 5}, QStringLiteral("Rang")).font(9).alignRight();
+    detail.textBox(QStringLiteral("txtTaube"), {12, 0, 30, 5}, QStringLiteral("AsTaubennummer")).font(9);
+    detail.textBox(QStringLiteral("Text1"), {42, 0, 38, 5}, QStringLiteral("Name")).font(9);
+    detail.textBox(QStringLiteral("txtFluegePunkte"), {80, 0, 54, 5}, QStringLiteral("FluegePunkte")).font(8);
+    detail.textBox(QStringLiteral("rpttPr"), {134, 0, 10, 5}, QStringLiteral("Preise")).font(9).alignRight();
+    if (byPrizesAndTime) {
+        detail.textBox(QStringLiteral("txtGesamtAs"), {146, 0, 22, 5}, QStringLiteral("time2first"))
+            .font(9)
+            .alignRight()
+            .withFormat([](const QVariant &v) { return LagHoursText(StoredDateTime(v)); });
+        detail.textBox(QStringLiteral("Text2"), {168, 0, 12, 5}, QStringLiteral("txtSec")).font(9);
+    } else {
+        detail.textBox(QStringLiteral("txtGesamtAs"), {146, 0, 34, 5}, QStringLiteral("GesamtAsPunkte"))
+            .font(9)
+            .alignRight()
+            .withFormat([](const QVariant &v) { return Regional::FormatNumber(v.toDouble(), QStringLiteral("0.00")); });
+    }
+    return r;
+}
+
+std::optional<Report> TrainingStatisticsReport(qint32 breederId, const QString &breederName, const QDate &d1,
+                                               const QDate &d2)
+{
+    const QVector<TrainingRacePigeon> pigeons = PrintedTrainingRaces(breederId, d1, d2);
+    if (pigeons.isEmpty())
+        return std::nullopt;
+    QVector<ReportRecord> records;
+    for (const TrainingRacePigeon &pigeon : pigeons) {
+        ReportRecord record;
+        record.fields = {{QStringLiteral("Nummer"), pigeon.nummer},
+                         {QStringLiteral("Taubenanzahl"), qint32(pigeon.arrivals.size())}};
+        QVector<QVariantMap> &children = record.children[QStringLiteral("Statistik")];
+        for (const TrainingRaceArrival &a : pigeon.arrivals)
+            children.append({{QStringLiteral("Nummer"), a.taubenNr},
+                             {QStringLiteral("Konstatiertag"), Regional::ShortDate(a.konstatiert.date())},
+                             {QStringLiteral("Ankunft"), a.ankunft}});
+        records.append(record);
+    }
+    Report r = StatistikLayout();
+    r.caption = T("Zuechtertrainingsdaten drucken");
+    r.bind(records);
+    r.setText(PageHeader, QStringLiteral("KopfLabel2"), T("Datum:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel3"), T("Zuechtertrainingsdaten"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel4"), T("Uhrzeit:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel5"), T("Seite:"));
+    r.setText(PageHeader, QStringLiteral("KopfName"), T("Name:"));
+    r.setText(PageHeader, QStringLiteral("Zuechtername"), breederName);
+    r.setText(PageHeader, QStringLiteral("KopfVonBis"),
+              T("Trainingsdaten") + QLatin1Char(' ') + T("von") + QLatin1Char(' ') + Regional::ShortDate(d1)
+                  + QLatin1Char(' ') + T("bis") + QLatin1Char(' ') + Regional::ShortDate(d2));
+    r.setText(PageHeader, QStringLiteral("KopfTaubennummer"), T("Taubennummer"));
+    r.setText(PageHeader, QStringLiteral("KopfDatumZeit"), T("Trainingsdatum und Zeit"));
+    r.setText(ReportFooter, QStringLiteral("TGesamt"), T("Tauben gesamt:") + QLatin1Char(' ') + QString::number(pigeons.size()));
+    return r;
+}
+
+namespace {
+
+// The column titles both assignment tables share.
+void AssignmentTitles(Report &r)
+{
+    r.caption = T("Zuordnungstabelle drucken");
+    r.setText(PageHeader, QStringLiteral("KopfLabel2"), T("Datum:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel3"), T("Zuordnungstabelle"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel4"), T("Uhrzeit:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel5"), T("Seite:"));
+    r.setText(PageHeader, QStringLiteral("KopfTaubennummer"), T("Taubennummer"));
+    r.setText(PageHeader, QStringLiteral("KopfERing"), T("El. Ring"));
+}
+
+} // namespace
+
+std::optional<Report> BreederAssignmentReport(qint32 breederId, const QString &breederName)
+{
+    QSqlQuery q = ExecBound(QStringLiteral("SELECT * FROM Tauben WHERE ZuechterID=? ORDER BY rowid"), {breederId});
+    const QVector<QVariantMap> rows = Rows(q);
+    if (rows.isEmpty())
+        return std::nullopt;
+    Report r = ZTZuechterLayout();
+    r.bind(PlainRecords(rows));
+    AssignmentTitles(r);
+    r.setText(PageHeader, QStringLiteral("KopfName"), T("Name:"));
+    r.setText(PageHeader, QStringLiteral("Zuechtername"), breederName);
+    r.setText(ReportFooter, QStringLiteral("TGesamt"), T("Tauben gesamt:") + QLatin1Char(' ') + QString::number(rows.size()));
+    return r;
+}
+
+std::optional<Report> AllAssignmentsReport()
+{
+    const qint64 pigeons = ScalarBound(QStringLiteral("SELECT Count(*) FROM Tauben")).toLongLong();
+    if (pigeons == 0)
+        return std::nullopt;
+    QSqlQuery breeders = ExecBound(QStringLiteral("SELECT * FROM Zuechter ORDER BY Name"));
+    QVector<ReportRecord> records;
+    QHash<qint64, int> recordOf;
+    for (const QVariantMap &row : Rows(breeders)) {
+        recordOf.insert(row.value(QStringLiteral("ID")).toLongLong(), records.size());
+        records.append({row, {{QStringLiteral("Zuordnungstabelle"), {}}}});
+    }
+    QSqlQuery birds = ExecBound(QStringLiteral("SELECT * FROM Tauben ORDER BY Nummer"));
+    for (const QVariantMap &row : Rows(birds)) {
+        const auto it = recordOf.constFind(row.value(QStringLiteral("ZuechterID")).toLongLong());
+        if (it != recordOf.constEnd())
+            records[*it].children[QStringLiteral("Zuordnungstabelle")].append(row);
+    }
+    Report r = ZTAlleLayout();
+    r.bind(records);
+    AssignmentTitles(r);
+    r.setText(PageHeader, QStringLiteral("KopfName"), T("Name"));
+    r.setText(PageHeader, QStringLiteral("KopfGroup"), T("Gruppe"));
+    r.setText(ReportFooter, QStringLiteral("ZGesamt"), T("Zuechter gesamt:") + QLatin1Char(' ') + QString::number(records.size()));
+    r.setText(ReportFooter, QStringLiteral("TGesamt"), T("Tauben gesamt:") + QLatin1Char(' ') + QString::number(pigeons));
+    return r;
+}
+
+Report TrainingByBreederReport()
+{
+    {
+        DbTransaction transaction;
+        QSqlQuery rows = ExecBound(QStringLiteral("SELECT rowid, Konstatiert, Sec FROM Training"));
+        QSqlQuery update(DbConnection());
+        update.prepare(QStringLiteral("UPDATE Training SET Ankunft=? WHERE rowid=?"));
+        while (rows.next()) {
+            const QDateTime at = StoredDateTime(rows.value(1));
+            update.addBindValue(ArrivalText(at.time(), rows.value(2).toFloat()));
+            update.addBindValue(rows.value(0));
+            if (!update.exec())
+                throw SqlFailure{update.lastError()};
+        }
+        transaction.commit();
+    }
+    QSqlQuery q = ExecBound(QStringLiteral("SELECT T.Nummer, R.Name, R.Konstatiert, R.Sec, R.Ankunft FROM Tauben T "
+                                           "JOIN Training R ON T.Nummer=R.TaubenNr "
+                                           "ORDER BY R.Name, R.Konstatiert, R.Sec"));
+    const QVector<ReportRecord> records = GroupRecords(Rows(q), QStringLiteral("Name"), QStringLiteral("Rangliste"),
+                                                       QStringLiteral("Taubenanzahl"));
+    qint64 birds = 0;
+    for (const ReportRecord &record : records)
+        birds += record.fields.value(QStringLiteral("Taubenanzahl")).toLongLong();
+    Report r = ZRanglisteLayout();
+    r.caption = T("Rangliste drucken");
+    r.setText(PageHeader, QStringLiteral("KopfLabel2"), T("Datum:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel3"), T("Rangliste"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel4"), T("Uhrzeit:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel5"), T("Seite:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel6"), T("Trainingsflug"));
+    r.setText(PageHeader, QStringLiteral("KopfNummer"), T("Taubennummer"));
+    r.setText(PageHeader, QStringLiteral("KopfName"), T("Zuechtername"));
+    r.setText(PageHeader, QStringLiteral("KopfAnkunft"), T("Trainingszeit"));
+    r.setText(ReportFooter, QStringLiteral("ZGesamt"), T("Zuechter gesamt:") + QLatin1Char(' ') + QString::number(records.size()));
+    r.setText(ReportFooter, QStringLiteral("TGesamt"), T("Gesamt Training-Tauben:") + QLatin1Char(' ') + QString::number(birds));
+    r.bind(records);
+    return r;
+}
+
+std::optional<Report> AcePointListReport(const QString &flightNames)
+{
+    const IniFile &ini = SettingsIni();
+    const QString a = ini.GetStringValue(QStringLiteral("Preistauben"), QStringLiteral("Aspunktliste"), {});
+    const QString p = ini.GetStringValue(QStringLiteral("Preistauben"), QStringLiteral("PreiseZeit"), {});
+    QString order;
+    if (a.isEmpty() || a == QLatin1String("True"))
+        order = QStringLiteral(" ORDER BY GesamtAsPunkte DESC");
+    else if (a == QLatin1String("False") && p != QLatin1String("True"))
+        order = QStringLiteral(" ORDER BY Preise DESC, GesamtAsPunkte DESC");
+    else
+        order = QStringLiteral(" ORDER BY Preise DESC, time2first, intSec");
+    QSqlQuery q = ExecBound(QStringLiteral("SELECT AspunktePrint.*, Zuechter.ID, Zuechter.Name, Tauben.ZuechterID, Tauben.Nummer "
+                                           "FROM AspunktePrint JOIN Tauben ON Tauben.Nummer=AspunktePrint.AsTaubennummer "
+                                           "JOIN Zuechter ON Zuechter.ID=Tauben.ZuechterID")
+                            + order);
+    const QVector<QVariantMap> rows = Rows(q);
+    if (rows.isEmpty())
+        return std::nullopt;
+    const bool byTime = AceListModeFor(a, p) == AceListMode::ListByPrizesAndTime;
+    Report r = AcePointListLayout(byTime);
+    r.caption = byTime ? T("Punkte/Zeit Rangliste") : T("AsPunkte Rangliste");
+    r.bind(PlainRecords(rows));
+    const QString header = QStringLiteral("Bereich2");
+    r.setText(header, QStringLiteral("Bezeichnung1"), T("Preisflüge") + QLatin1Char(':'));
+    r.setText(header, QStringLiteral("KopfLabel5"), T("Seite:"));
+    r.setText(header, QStringLiteral("KopfRang"), T("Rang"));
+    r.setText(header, QStringLiteral("KopfNummer"), T("Taubennummer"));
+    r.setText(header, QStringLiteral("KopfName"), T("Zuechtername"));
+    if (!byTime)
+        r.setText(header, QStringLiteral("KopfAspunkte"), T("Aspunkte"));
+    r.setText(header, QStringLiteral("fluege"), flightNames);
+    return r;
+}
