@@ -168,6 +168,17 @@ bool FileExists(const QString &path, bool includeFolders)
     return info.isFile() || (includeFolders && info.isDir());
 }
 
+bool ListedFileExists(const QString &path, bool includeFolders)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(QDir::cleanPath(path));
+    QDir::Filters filters = QDir::Files;
+    if (includeFolders)
+        filters |= QDir::Dirs | QDir::NoDotAndDotDot;
+    return !info.dir().entryList({info.fileName()}, filters).isEmpty();
+}
+
 bool FolderExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();

@@ -38,6 +38,9 @@ void SelectAllText(QWidget *control);
 // file name); with `includeFolders` a folder of that name counts too. False on any error.
 bool FileExists(const QString &path, bool includeFolders = false);
 bool FolderExists(const QString &path);
+// The same test as a directory listing makes it: hidden files and folders (names beginning with
+// ".") and special files (sockets, pipes, devices) do not count.
+bool ListedFileExists(const QString &path, bool includeFolders = false);
 
 // The whole file, byte for byte (its "ANSI text": one character per byte). Throws RuntimeError
 // when the file cannot be read.

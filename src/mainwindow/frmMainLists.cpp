@@ -120,7 +120,7 @@ void frmMain::CloseDB()
 
 bool frmMain::Exist(const QString &path, bool dirs) const
 {
-    return FileExists(path, dirs);
+    return ListedFileExists(path, dirs);
 }
 
 void frmMain::ZListe_laden(qint32 key)
@@ -194,10 +194,9 @@ void frmMain::writeBreederCountPanels(qint32 breederId, int shownPigeons)
     const qint64 all = countOf(QStringLiteral("SELECT COUNT(*) FROM Tauben"));
     const qint64 withoutChip = countOf(
         QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE ERing IS NULL OR ERing = '' OR ERing = ?"), {NoChipCode});
-    // A pigeon counts as assigned exactly when it does not count as without chip.
+    // Panel 5 counts a pigeon whose ERing is the empty text, panel 3 counts it too.
     const qint64 assigned = countOf(
-        QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE ZuechterID = ? AND ERing IS NOT NULL AND ERing <> '' AND ERing <> ?"),
-        {breederId, NoChipCode});
+        QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE ZuechterID = ? AND ERing <> ?"), {breederId, NoChipCode});
     StatusBar->setPanelText(2, Translate(QStringLiteral("Tauben gesamt:")) + QString::number(all) + QLatin1Char(' '));
     StatusBar->setPanelText(3, Translate(QStringLiteral("Gesamt nicht zugeordnet:")) + QString::number(withoutChip)
                                    + QLatin1Char(' '));
@@ -343,7 +342,7 @@ void frmMain::ShowOverviewCounts()
         } catch (const SqlFailure &) {
         }
         names += Translate(name) + QStringLiteral(": ") + CrLf;
-        counts += (QStringLiteral("      ") + QString::number(count)).right(4) + CrLf;
+        counts += QString::number(count).rightJustified(4, QLatin1Char(' ')) + CrLf;
     }
     lblZEPoverview->setText(names);
     lblanz->setText(counts);

@@ -66,24 +66,32 @@ TEST(Helpers, PathsAndFiles)
     EXPECT_EQ(AddBackslash(QStringLiteral("/tmp/Daten/")), QStringLiteral("/tmp/Daten/"));
     EXPECT_EQ(AddBackslash(QString()), QStringLiteral("/"));
 
+    folder.write(QStringLiteral(".cache/c.txt"), "x");
+    // FileExists takes every file; ListedFileExists only what a directory listing shows.
     const struct
     {
         QString path;
-        bool asFile, withFolders;
+        bool asFile, withFolders, listed, listedWithFolders;
     } cases[] = {
-        {QString(), false, false},
-        {folder.file(QStringLiteral("a.txt")), true, true},
-        {folder.file(QStringLiteral(".versteckt")), true, true},
-        {folder.file(QStringLiteral("*.txt")), true, true},
-        {folder.file(QStringLiteral("?.txt")), true, true},
-        {folder.file(QStringLiteral("*.pdf")), false, false},
-        {folder.file(QStringLiteral("sub")), false, true},
-        {folder.file(QStringLiteral("su?")), false, true},
-        {folder.file(QStringLiteral("fehlt.txt")), false, false},
+        {QString(), false, false, false, false},
+        {folder.file(QStringLiteral("a.txt")), true, true, true, true},
+        {folder.file(QStringLiteral(".versteckt")), true, true, false, false},
+        {folder.file(QStringLiteral(".*")), true, true, false, false},
+        {folder.file(QStringLiteral(".cache")), false, true, false, false},
+        {folder.file(QStringLiteral("*.txt")), true, true, true, true},
+        {folder.file(QStringLiteral("?.txt")), true, true, true, true},
+        {folder.file(QStringLiteral("*.pdf")), false, false, false, false},
+        {folder.file(QStringLiteral("sub")), false, true, false, true},
+        {folder.file(QStringLiteral("sub/")), false, true, false, true},
+        {folder.file(QStringLiteral("su?")), false, true, false, true},
+        {folder.file(QStringLiteral("fehlt.txt")), false, false, false, false},
+        {QStringLiteral("/kein/solcher/ordner/a.txt"), false, false, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(FileExists(c.path), c.asFile) << qPrintable(c.path);
         EXPECT_EQ(FileExists(c.path, true), c.withFolders) << qPrintable(c.path);
+        EXPECT_EQ(ListedFileExists(c.path), c.listed) << qPrintable(c.path);
+        EXPECT_EQ(ListedFileExists(c.path, true), c.listedWithFolders) << qPrintable(c.path);
     }
     // The empty path is not the current folder.
     QDir::setCurrent(folder.path());

@@ -78,7 +78,9 @@ TEST_F(ModesTest, MasterDataShowsTheBreedersInGermanOrderWithTheirPigeons)
     EXPECT_EQ(window->TListeUeberschrift->text(), QStringLiteral("Tauben von Ärger"));
     EXPECT_EQ(panels(), (QStringList{QStringLiteral("Zuechter gesamt: 4 "), QStringLiteral("Tauben gesamt:5 "),
                                      QStringLiteral("Gesamt nicht zugeordnet:3 "),
-                                     QStringLiteral("Gesamt Tauben beim Zuechter: 4 "), QStringLiteral("Zugeordnete Tauben: 1 ")}));
+                                     QStringLiteral("Gesamt Tauben beim Zuechter: 4 "), QStringLiteral("Zugeordnete Tauben: 2 ")}));
+    // Panel 3 counts the empty, the Null and the "FFFFFFFF" ring as without chip; panel 5 counts
+    // the empty one as assigned.
 
     EXPECT_EQ(visibleButtons(), MasterDataButtons);
     EXPECT_TRUE(window->ToolBar->isDropDown(QStringLiteral("Drucken")));

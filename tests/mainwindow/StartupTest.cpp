@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, StartUpEndsOnTheStartBoardWithTheCounts)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
-TEST_F(MainWindowTest, OverviewCountsKeepTheirLastFourDigitsAndDoNotAccumulate)
+TEST_F(MainWindowTest, OverviewCountsShowWholeNumbersAndDoNotAccumulate)
 {
     const qint64 breeder = insertBreeder(QStringLiteral("Viele"));
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12345) "
@@ -111,7 +111,10 @@ TEST_F(MainWindowTest, OverviewCountsKeepTheirLastFourDigitsAndDoNotAccumulate)
             {breeder});
     start();
     window->ShowOverviewCounts();
-    EXPECT_EQ(window->lblanz->text(), QStringLiteral("   1\r\n2345\r\n   0\r\n   0\r\n"));
+    EXPECT_EQ(window->lblanz->text(), QStringLiteral("   1\r\n12345\r\n   0\r\n   0\r\n"));
+    EXPECT_TRUE(window->lblanz->alignment() & Qt::AlignRight);
+    // The whole number fits the label at its font.
+    EXPECT_LE(QFontMetrics(window->lblanz->font()).horizontalAdvance(QStringLiteral("12345")), window->lblanz->width());
 }
 
 TEST_F(MainWindowTest, TheUserInterfaceIsTranslatedAtStartUp)
