@@ -22,6 +22,12 @@ ReportPreviewHandler &previewHandler()
     return handler;
 }
 
+QString &redirectedPrinterFile()
+{
+    static QString path;
+    return path;
+}
+
 class PreviewWindow : public QDialog
 {
 public:
@@ -73,7 +79,7 @@ private:
 
     bool printerInstalled() const
     {
-        if (!QPrinterInfo::availablePrinters().isEmpty())
+        if (!redirectedPrinterFile().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty())
             return true;
         MsgBox(tr("Es ist kein Drucker eingerichtet. Der Bericht kann als PDF gespeichert werden."),
                QMessageBox::Warning, QMessageBox::Ok, QString(), const_cast<PreviewWindow *>(this));
@@ -90,11 +96,10 @@ private:
     {
         if (!printerInstalled())
             return;
-        QPrinter printer(QPrinterInfo::defaultPrinter().isNull() ? QPrinterInfo::availablePrinters().first()
-                                                                  : QPrinterInfo::defaultPrinter(),
-                         QPrinter::HighResolution);
-        printer.setDocName(windowTitle());
-        printOn(printer);
+        if (std::unique_ptr<QPrinter> printer = DefaultPrinter()) {
+            printer->setDocName(windowTitle());
+            printOn(*printer);
+        }
     }
 
     void printWithDialog()
@@ -143,4 +148,24 @@ ReportPreviewHandler SetReportPreviewHandler(ReportPreviewHandler handler)
     ReportPreviewHandler previous = std::move(previewHandler());
     previewHandler() = std::move(handler);
     return previous;
+}
+
+std::unique_ptr<QPrinter> DefaultPrinter()
+{
+    if (!redirectedPrinterFile().isEmpty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(redirectedPrinterFile());
+        return printer;
+    }
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty())
+        return nullptr;
+    const QPrinterInfo chosen = QPrinterInfo::defaultPrinter().isNull() ? printers.first() : QPrinterInfo::defaultPrinter();
+    return std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+}
+
+void RedirectDefaultPrinter(const QString &pdfPath)
+{
+    redirectedPrinterFile() = pdfPath;
 }

@@ -2,7 +2,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QPrinter;
 class QWidget;
 class Report;
 
@@ -18,3 +20,9 @@ void ShowReportPreview(const Report &report, QWidget *owner,
 // window. Returns the previous handler; an empty handler shows the window again.
 using ReportPreviewHandler = std::function<void(const Report &)>;
 ReportPreviewHandler SetReportPreviewHandler(ReportPreviewHandler handler);
+
+// The system's default printer (high resolution), or null when no printer is installed.
+// While a file is set with RedirectDefaultPrinter (tests), a PDF printer that writes that file.
+std::unique_ptr<QPrinter> DefaultPrinter();
+// An empty path gives the system's printer back.
+void RedirectDefaultPrinter(const QString &pdfPath);
