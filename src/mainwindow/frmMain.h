@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class CellExchange;
 class Lamp;
 class frmAuswahl;
 class MainMenus;
@@ -223,6 +224,23 @@ public:
     // run-time error and the command goes on with its next step. False when the step failed.
     bool RunTrapped(const std::function<void()> &step);
 
+    // --- Backup and data exchange (frmMainExchange.cpp) -----------------------------------------
+    void mnuDatensicherung_Click();
+    void mnuExport_Click();
+    void mnuImport_Click();
+    // The exchange with the worksheet "Gesamtliste"; the gates run it only when ExcelFormat is 1.
+    void ExportExcelIfEnabled();
+    void ImportExcelIfEnabled();
+    void ExportExcel();
+    void ImportExcel();
+    // The sort order of the spreadsheet export as the sort-order dialog gives it ("Nummer",
+    // "ZuechterName" or "TaubenNummer"; empty when cancelled). Unset: no order is chosen.
+    std::function<QString()> ExcelSortOrder;
+    // The progress panel of the spreadsheet exchange (made on first use).
+    QWidget *picExcel = nullptr;
+    QLabel *imgExcel = nullptr;
+    QLabel *lblExcel = nullptr;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -292,6 +310,14 @@ private:
     // True when the key was acted on (it is then not passed on to the list).
     bool ListKeyDown(const QKeyEvent &event);
     void Konstatierliste_KeyDown(const QKeyEvent &event);
+
+    // Backup and data exchange (frmMainExchange.cpp).
+    void attachExchangeCommands();
+    void ShowExcelProgress(const QString &caption);
+    void StepExcelProgress(bool &movingRight);
+    void HideExcelProgress();
+    std::shared_ptr<CellExchange> m_excelLink; // stays linked after a run, as the link of a text box
+    int m_excelMarkLeft = 0;                   // twips
 
     QWidget *m_client = nullptr;
     SingleInstance m_instance;

@@ -322,6 +322,7 @@ void frmMain::attachCommands()
     attachReceiveHandler();
     attachBasketingCommands();
     attachClockingCommands();
+    attachExchangeCommands();
 }
 
 void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)
