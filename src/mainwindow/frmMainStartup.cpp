@@ -10,6 +10,7 @@
 #include "data/Regional.h"
 #include "data/Schema.h"
 #include "data/Win1252.h"
+#include "masterdata/DialogKit.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
@@ -142,20 +143,8 @@ void frmMain::tickComPortMenu()
 
 void frmMain::applyListFonts()
 {
-    const QList<QPair<QTreeWidget *, QString>> lists = {{ZListe, QStringLiteral("BreederList")},
-                                                        {TListe, QStringLiteral("PigeonList")}};
-    for (const auto &[list, section] : lists) {
-        QFont font = list->font();
-        const QString name = SettingsIni().GetStringValue(section, QStringLiteral("FontName"), QString());
-        if (!name.trimmed().isEmpty())
-            font.setFamily(name);
-        const qint32 size = SettingsIni().GetLongValue(section, QStringLiteral("FontSize"), 0);
-        if (size > 0 && size <= 2048)
-            font.setPointSize(size);
-        font.setBold(SettingsIni().GetLongValue(section, QStringLiteral("FontBold"), 0) != 0);
-        font.setItalic(SettingsIni().GetLongValue(section, QStringLiteral("FontItalic"), 0) != 0);
-        list->setFont(font);
-    }
+    ApplyListFont(ZListe, QStringLiteral("BreederList"));
+    ApplyListFont(TListe, QStringLiteral("PigeonList"));
 }
 
 void frmMain::setUpFtpTimer()

@@ -2,6 +2,7 @@
 
 #include "data/Global.h"
 #include "data/Helpers.h"
+#include "data/IniFile.h"
 #include "platform/MsgBox.h"
 
 #include <QEvent>
@@ -126,3 +127,17 @@ QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
 
 HourGlass::HourGlass() { SetMousePointer(11); }
 HourGlass::~HourGlass() { SetMousePointer(0); }
+
+void ApplyListFont(QWidget *list, const QString &section)
+{
+    QFont font = list->font();
+    const QString name = SettingsIni().GetStringValue(section, QStringLiteral("FontName"), QString());
+    if (!name.trimmed().isEmpty())
+        font.setFamily(name);
+    const qint32 size = SettingsIni().GetLongValue(section, QStringLiteral("FontSize"), 0);
+    if (size > 0 && size <= 2048)
+        font.setPointSize(size);
+    font.setBold(SettingsIni().GetLongValue(section, QStringLiteral("FontBold"), 0) != 0);
+    font.setItalic(SettingsIni().GetLongValue(section, QStringLiteral("FontItalic"), 0) != 0);
+    list->setFont(font);
+}

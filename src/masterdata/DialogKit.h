@@ -86,3 +86,7 @@ public:
     HourGlass(const HourGlass &) = delete;
     HourGlass &operator=(const HourGlass &) = delete;
 };
+
+// The font of a list from its settings section (FontName, FontSize, FontBold, FontItalic of
+// Corvana.ini); a value the font cannot take is skipped.
+void ApplyListFont(QWidget *list, const QString &section);
