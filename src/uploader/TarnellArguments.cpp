@@ -12,10 +12,9 @@ bool applySwitch(const QString &word, TarnellArguments &args)
 {
     static const char *const switchWords[] = {"VISIBLE", "PASSKEY", "HANGUP", "ZIPIT", "ZIPNAME", "MSGON"};
     for (const char *switchWord : switchWords) {
-        const qsizetype at = word.indexOf(QLatin1String(switchWord), 0, Qt::CaseInsensitive);
-        if (at < 0)
-            continue;
         const QLatin1String name(switchWord);
+        if (!word.startsWith(name, Qt::CaseInsensitive))
+            continue;
         if (name == QLatin1String("VISIBLE"))
             args.HiddenMode = isTrue(word, "VISIBLE=FALSE");
         else if (name == QLatin1String("PASSKEY"))
@@ -26,7 +25,7 @@ bool applySwitch(const QString &word, TarnellArguments &args)
             args.ZipSwitchGiven = true;
             args.ZipTicked = isTrue(word, "ZIPIT=TRUE");
         } else if (name == QLatin1String("ZIPNAME"))
-            args.ArchiveName = word.mid(at + name.size() + 1);
+            args.ArchiveName = word.mid(name.size() + 1);
         else
             args.MessagesOn = isTrue(word, "MSGON=TRUE");
         return true;
@@ -39,20 +38,16 @@ bool startsPath(const QString &word)
     return word.contains(QLatin1Char(':')) || word.startsWith(QLatin1Char('/'));
 }
 
-} // namespace
-
-TarnellArguments ParseTarnellCommandLine(const QString &commandLine)
+TarnellArguments parseWords(const QString &wholeLine, const QStringList &words)
 {
     TarnellArguments args;
-    QString text = commandLine.trimmed();
+    QString text = wholeLine.trimmed();
     args.Empty = text.isEmpty();
     text.remove(QLatin1Char('"'));
-    text = text.trimmed();
-    args.NothingLeft = text.isEmpty();
+    args.NothingLeft = text.trimmed().isEmpty();
 
     QString current;
     bool inPath = false;
-    const QStringList words = (text + QLatin1Char(' ')).split(QLatin1Char(' '));
     for (const QString &word : words) {
         if (applySwitch(word, args))
             continue;
@@ -69,6 +64,29 @@ TarnellArguments ParseTarnellCommandLine(const QString &commandLine)
     if (inPath)
         args.Paths << current;
     return args;
+}
+
+} // namespace
+
+TarnellArguments ParseTarnellCommandLine(const QString &commandLine)
+{
+    QString text = commandLine;
+    text.remove(QLatin1Char('"'));
+    return parseWords(commandLine, (text.trimmed() + QLatin1Char(' ')).split(QLatin1Char(' ')));
+}
+
+TarnellArguments ParseTarnellArguments(const QStringList &arguments)
+{
+    QStringList words;
+    for (QString argument : arguments) {
+        argument.remove(QLatin1Char('"'));
+        const QString trimmed = argument.trimmed();
+        if (startsPath(trimmed) && trimmed.contains(QLatin1Char(' ')))
+            words << trimmed;
+        else
+            words << argument.split(QLatin1Char(' '));
+    }
+    return parseWords(arguments.join(QLatin1Char(' ')), words);
 }
 
 QString FileNameOf(const QString &path)

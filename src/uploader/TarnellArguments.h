@@ -17,10 +17,13 @@ struct TarnellArguments
     QString ArchiveName;
 };
 
-// Words are split at single blanks; a word that holds a switch word anywhere is that switch.
+// Words are split at single blanks; a word that begins with a switch name is that switch.
 // A path starts with a word that holds ":" or begins with "/", and the words that follow it
 // (up to the next path or switch) are its pieces that held blanks.
 TarnellArguments ParseTarnellCommandLine(const QString &commandLine);
+// The same for the program's arguments: one argument that starts a path and holds blanks (a
+// quoted path, or the main program's page) is that path whole; the others are split into words.
+TarnellArguments ParseTarnellArguments(const QStringList &arguments);
 
 // The text after the last "/" (the whole text without one).
 QString FileNameOf(const QString &path);

@@ -95,7 +95,7 @@ bool UploadWindow::Form_Load(const QStringList &arguments)
 
     // Only a start without any argument chooses its files by hand; arguments that hold nothing
     // but blanks show the window with an empty list.
-    const TarnellArguments args = ParseTarnellCommandLine(arguments.join(QLatin1Char(' ')));
+    const TarnellArguments args = ParseTarnellArguments(arguments);
     if (arguments.isEmpty()) {
         cmdSelect_Click();
     } else {
@@ -116,6 +116,9 @@ void UploadWindow::applyArguments(const TarnellArguments &args)
     HangUpAfterSend = args.HangUpAfterSend;
     MessagesOn = args.MessagesOn;
     ArchiveName = args.ArchiveName;
+    PassKeyMode = args.PassKeyMode;
+    if (PassKeyMode)
+        Password = unscrambledPassword();
     if (args.ZipSwitchGiven) {
         chkZIP->setChecked(args.ZipTicked);
         chkZIP->setEnabled(false);
@@ -144,11 +147,15 @@ void UploadWindow::readSettings()
     UserName = text("FTP-User", "Name");
     Password = text("FTP-Passwort", "Passwort");
     StartFolder = text("FTP-Startverzeichnis", "Verzeichnis");
-    // The settings dialog always stores the password scrambled, so it is unscrambled for every
-    // kind of start; a text that is no scrambled form is used as it stands.
+}
+
+// The stored password unscrambled; a text that is no scrambled form stays as it is.
+QString UploadWindow::unscrambledPassword() const
+{
     try {
-        Password = UnscramblePassword(Password);
+        return UnscramblePassword(Password);
     } catch (const CryptFormatError &) {
+        return Password;
     }
 }
 
@@ -234,7 +241,7 @@ QString UploadWindow::setUpConnection()
         HourGlass busy;
         if (!m_ftp.Open())
             return QStringLiteral("Es konnte keine Verbindung mit dem Internet hergestellt werden!");
-        if (!m_ftp.Connect(ServerName, UserName, Password)) {
+        if (!m_ftp.Connect(ServerName, UserName, Password) && !loggedInUnscrambled()) {
             m_ftp.Close();
             return QStringLiteral("Es konnte keine Verbindung zu dem Server hergestellt werden!");
         }
@@ -245,6 +252,19 @@ QString UploadWindow::setUpConnection()
     }
     Connected = true;
     return QString();
+}
+
+// The settings dialog stores the password scrambled, and a start by hand gives no "PassKey=True":
+// a login refused with the stored text is tried once more with its unscrambled form.
+bool UploadWindow::loggedInUnscrambled()
+{
+    if (PassKeyMode)
+        return false;
+    const QString unscrambled = unscrambledPassword();
+    if (unscrambled == Password || !m_ftp.Connect(ServerName, UserName, unscrambled))
+        return false;
+    Password = unscrambled;
+    return true;
 }
 
 bool UploadWindow::ChangeDir(const QString &startFolder)

@@ -53,6 +53,8 @@ private:
     QString entryPath(int row) const;
     QString setUpConnection();
     bool ChangeDir(const QString &startFolder);
+    QString unscrambledPassword() const;
+    bool loggedInUnscrambled();
     bool UploadFile(const QString &localPath);
     Tally sendEach();
     Tally sendArchive(bool &noName);
@@ -76,6 +78,7 @@ private:
     QString LastFolder;
     QStringList Folders;
     bool HiddenMode = false;
+    bool PassKeyMode = false;
     bool HangUpAfterSend = false;
     bool MessagesOn = false;
     QString ArchiveName;

@@ -71,9 +71,11 @@ TEST(TarnellArguments, ParsesTheCommandLineWordByWord)
         // words before the first path are dropped; a switch does not end a path
         {"vorher /a/b Visible=False c", given({"/a/b c"}, true)},
         {"Visible=False nur Worte", given({}, true)},
-        // a switch word anywhere in a word makes the word that switch
-        {"Visible=False /D/Visible/a.htm", given({}, false)},
-        {"HangUp=False X:\\hangup.htm", given({}, false, true)},
+        // a word is a switch only when it begins with the switch name
+        {"Visible=False /D/Visible/a.htm", given({"/D/Visible/a.htm"}, true)},
+        {"/home/op/Visible/a.htm Visible=False", given({"/home/op/Visible/a.htm"}, true)},
+        {"HangUp=False X:\\hangup.htm", given({"X:\\hangup.htm"}, false, false)},
+        {"/a xVisible=False", given({"/a xVisible=False"})},
         {"visible=FALSE /a", given({"/a"}, true)},
         {"VISIBLE=NO /a", given({"/a"}, false)},
         {"VISIBLE /a", given({"/a"}, false)},
@@ -87,7 +89,7 @@ TEST(TarnellArguments, ParsesTheCommandLineWordByWord)
              a.ArchiveName = "Lauf1";
          })},
         {"/a zipit=no", with(given({"/a"}), [](TarnellArguments &a) { a.ZipSwitchGiven = true; })},
-        {"/a xZIPNAME:Lauf", with(given({"/a"}), [](TarnellArguments &a) { a.ArchiveName = "Lauf"; })},
+        {"/a ZIPNAME:Lauf", with(given({"/a"}), [](TarnellArguments &a) { a.ArchiveName = "Lauf"; })},
     };
     for (const ParseCase &c : cases)
         EXPECT_EQ(describe(ParseTarnellCommandLine(QString::fromUtf8(c.commandLine))), describe(c.expected))
@@ -109,21 +111,27 @@ TEST(TarnellArguments, SplitsPathsAndNames)
 }
 
 // The line the main program builds is read back by the upload program as the page to send,
-// hidden, with the unscrambled password, on the same program folder.
+// hidden, with the unscrambled password, on the same program folder, whatever words the
+// program folder's path holds.
 TEST(TarnellArguments, UnderstandsTheMainProgramsLine)
 {
-    for (const bool hangUp : {true, false}) {
-        const QString folder = "/tmp/Mein Programm";
-        const TarnellCommand command = TarnellCommandLine(hangUp, folder, "/opt/corvana/bin");
-        EXPECT_EQ(command.program, "/opt/corvana/bin/Tarnell");
+    for (const QString folder : {"/tmp/Mein Programm", "/home/op/Visible", "/home/op/Corvana  Visible/ZipIt=True msgon"}) {
+        for (const bool hangUp : {true, false}) {
+            const TarnellCommand command = TarnellCommandLine(hangUp, folder, "/opt/corvana/bin");
+            EXPECT_EQ(command.program, "/opt/corvana/bin/Tarnell");
 
-        const QStringList argv = QStringList{command.program} + command.arguments;
-        EXPECT_EQ(ResolveProgramFolder(argv), "/tmp/Mein Programm");
-        const TarnellArguments args =
-            ParseTarnellCommandLine(StripFolderArgument(argv).mid(1).join(QLatin1Char(' ')));
-        EXPECT_EQ(args.Paths, QStringList{"/tmp/Mein Programm/preisliste.htm"});
-        EXPECT_TRUE(args.HiddenMode);
-        EXPECT_TRUE(args.PassKeyMode);
-        EXPECT_EQ(args.HangUpAfterSend, hangUp);
+            const QStringList argv = QStringList{command.program} + command.arguments;
+            EXPECT_EQ(ResolveProgramFolder(argv), folder);
+            const TarnellArguments args = ParseTarnellArguments(StripFolderArgument(argv).mid(1));
+            EXPECT_EQ(args.Paths, QStringList{folder + "/preisliste.htm"});
+            EXPECT_TRUE(args.HiddenMode) << folder.toStdString();
+            EXPECT_TRUE(args.PassKeyMode) << folder.toStdString();
+            EXPECT_FALSE(args.ZipSwitchGiven) << folder.toStdString();
+            EXPECT_FALSE(args.MessagesOn) << folder.toStdString();
+            EXPECT_EQ(args.HangUpAfterSend, hangUp);
+        }
     }
+    // Typed by hand: a quoted path stays whole, unquoted pieces are joined again.
+    EXPECT_EQ(ParseTarnellArguments({"/home/a/Meine  Dateien/x.htm", "/b/y", "z.htm", "MsgOn=True"}).Paths,
+              (QStringList{"/home/a/Meine  Dateien/x.htm", "/b/y z.htm"}));
 }

@@ -272,6 +272,36 @@ TEST_F(UploadRun, StartByHandChoosesFilesAndLogsInWithTheRealPassword)
     EXPECT_EQ(window.ExitStatus(), TarnellExit::Sent);
 }
 
+// The password is unscrambled when "PassKey=True" is given and used as stored otherwise; a
+// login refused with the stored text is tried once with its unscrambled form.
+TEST_F(UploadRun, ThePasswordIsUnscrambledWhenThePassKeySwitchAsksForIt)
+{
+    const struct
+    {
+        const char *name;
+        bool storedScrambled;
+        const char *passKey; // nullptr: no switch
+        int logins;
+    } cases[] = {
+        {"scrambled, PassKey=True", true, "PassKey=True", 1},
+        {"scrambled, no switch", true, nullptr, 2},
+        {"scrambled, PassKey=False", true, "PassKey=False", 2},
+        {"plain, no switch", false, nullptr, 1},
+    };
+    for (const auto &c : cases) {
+        server->clearUploads();
+        configure();
+        if (!c.storedScrambled)
+            IniFile(folder.file("FTP_Dir.ini")).SetStringValue("FTP-Passwort", "Passwort", FtpTestServer::Pass);
+        QStringList arguments = {folder.file("daten/preisliste.htm"), "Visible=False", "HangUp=False", "MsgOn=True"};
+        if (c.passKey)
+            arguments << c.passKey;
+        EXPECT_EQ(RunTarnell(arguments), TarnellExit::Sent) << c.name;
+        EXPECT_EQ(server->commands().filter(QRegularExpression("^PASS ")).size(), c.logins) << c.name;
+    }
+    EXPECT_EQ(boxes.texts(), QStringList(std::size(cases), Sent));
+}
+
 TEST_F(UploadRun, BlankArgumentsShowTheWindowWithoutTheFileDialog)
 {
     configure();
