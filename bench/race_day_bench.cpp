@@ -56,7 +56,10 @@ public:
         EinsatzListe.setColumnCount(4);
         for (QTreeWidget *list : {&top, &clocked})
             list->setColumnCount(7);
+        // As the main window makes its lists.
         for (QTreeWidget *list : {&EinsatzListe, &top, &clocked}) {
+            list->setRootIsDecorated(false);
+            list->setUniformRowHeights(true);
             list->resize(800, 600);
             list->show();
         }
@@ -161,6 +164,7 @@ void BM_BasketingPass(benchmark::State &state)
     RaceDayWindow window(false);
     ReceiveHandler handler(window);
     LoadBasketingList(&window.EinsatzListe, Global::CurrentFlightID);
+    handler.Basketing.Rebuild(Global::CurrentFlightID);
 
     int bird = firstBird;
     for (auto _ : state) {

@@ -1,5 +1,9 @@
 #include "data/BoundSql.h"
 
+#include <QHash>
+
+#include <memory>
+
 namespace {
 // SQLite's extended result codes of a UNIQUE and a PRIMARY KEY violation.
 constexpr int SqliteConstraintUnique = 2067;
@@ -28,6 +32,46 @@ QVariant ScalarBound(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = ExecBound(sql, values);
     return query.next() ? query.value(0) : QVariant();
+}
+
+namespace {
+QHash<QString, std::shared_ptr<QSqlQuery>> &keptStatements()
+{
+    static QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+    return statements;
+}
+} // namespace
+
+QSqlQuery &ExecKept(const QString &sql, const QVariantList &values)
+{
+    std::shared_ptr<QSqlQuery> &kept = keptStatements()[sql];
+    if (!kept) {
+        auto query = std::make_shared<QSqlQuery>(DbConnection());
+        if (!query->prepare(sql)) {
+            keptStatements().remove(sql);
+            throw SqlFailure{query->lastError()};
+        }
+        kept = query;
+    }
+    QSqlQuery &query = *kept;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw SqlFailure{query.lastError()};
+    return query;
+}
+
+QVariant ScalarKept(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = ExecKept(sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
+}
+
+void ForgetKeptStatements()
+{
+    keptStatements().clear();
 }
 
 QString ContainsPattern(const QString &text)

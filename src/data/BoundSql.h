@@ -25,6 +25,16 @@ QSqlQuery ExecBound(const QString &sql, const QVariantList &values = {});
 // The first column of the first row of a query, or an invalid QVariant when there is no row.
 QVariant ScalarBound(const QString &sql, const QVariantList &values = {});
 
+// As ExecBound, for the statements that every pass of the receive handler runs: prepared once on
+// DbConnection and kept until the connection closes. The returned query is the kept one: read its
+// rows (or finish() it) before the same statement runs again, and use ExecBound for rows that are
+// kept longer. Throws SqlFailure.
+QSqlQuery &ExecKept(const QString &sql, const QVariantList &values = {});
+// As ScalarBound, through the kept statement.
+QVariant ScalarKept(const QString &sql, const QVariantList &values = {});
+// Drops the kept statements; CloseDB calls it before the connection closes.
+void ForgetKeptStatements();
+
 // A LIKE pattern that finds `text` anywhere, with "%", "_" and "\" taken literally
 // (use it with ESCAPE '\').
 QString ContainsPattern(const QString &text);

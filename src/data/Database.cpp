@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/BoundSql.h"
+
 #include "data/DatabaseView.h"
 #include "data/Global.h"
 #include "data/Helpers.h"
@@ -194,6 +196,7 @@ bool OpenDB()
 
 void CloseDB()
 {
+    ForgetKeptStatements();
     QSqlDatabase db = DbConnection();
     if (db.isOpen())
         db.close();

@@ -172,11 +172,12 @@ const std::vector<Step> &upgradeSteps()
     return steps;
 }
 
-// Indexes for the lookups that every read of a ring makes: the pigeon of a chip code and the
-// pigeon's entry in a flight.
+// Indexes for the lookups that every read of a ring makes: the pigeon of a chip code, the
+// pigeon's entry in a flight, and the pigeons of its breeder.
 const char *const LookupIndexes[] = {
     "CREATE INDEX IF NOT EXISTS TaubenERing ON Tauben (ERing)",
     "CREATE INDEX IF NOT EXISTS FlugdatenFlugTaube ON Flugdaten (FlugID, TaubenNr)",
+    "CREATE INDEX IF NOT EXISTS TaubenZuechter ON Tauben (ZuechterID)",
 };
 
 QString quoted(const char *name)

@@ -15,6 +15,7 @@
 #include "platform/MsgBox.h"
 #include "publishing/LiveList.h"
 #include "timing/Basketing.h"
+#include "timing/ReceiveHandler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,7 +125,8 @@ void frmMain::mnuEinsetzen_Click()
     const BasketingPanel panel = m_receiveView->BasketingControls();
     RunTrapped([&] {
         LoadBasketingList(EinsatzListe, Global::CurrentFlightID);
-        GesamtGesetzt->setText(QString::number(FlightEntryCount(Global::CurrentFlightID)));
+        Receiver->Basketing.Rebuild(Global::CurrentFlightID);
+        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
     });
     ClearPigeonLabels(panel);
     Form_Resize();
@@ -142,7 +144,8 @@ void frmMain::AlleEinsetzen_Click()
     const qint32 flightId = Global::CurrentFlightID;
     RunTrapped([&] { BasketAllPigeons(flightId, QDateTime::currentDateTime()); });
     RunTrapped([&] {
-        GesamtGesetzt->setText(QString::number(FlightEntryCount(flightId)));
+        Receiver->Basketing.Rebuild(flightId);
+        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
         LoadBasketingList(EinsatzListe, flightId);
     });
     ClearPigeonLabels(m_receiveView->BasketingControls());
@@ -158,7 +161,10 @@ void frmMain::GesetztLoeschen_Click()
     SetMousePointer(11);
     const qint32 flightId = Global::CurrentFlightID;
     RunTrapped([&] { DeleteFlightEntries(flightId); });
-    RunTrapped([&] { GesamtGesetzt->setText(QString::number(FlightEntryCount(flightId))); });
+    RunTrapped([&] {
+        Receiver->Basketing.Rebuild(flightId);
+        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
+    });
     ClearPigeonLabels(m_receiveView->BasketingControls());
     EinsatzListe->clear();
     SetMousePointer(0);

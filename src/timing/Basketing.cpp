@@ -13,6 +13,7 @@ namespace {
 
 const QColor RingShownColour(0, 0, 255);   // &HFF0000
 const QColor RefusalColour(255, 0, 0);     // &HFF
+constexpr int RingColumn = 2;
 
 QDateTime wholeSeconds(const QDateTime &time)
 {
@@ -41,14 +42,11 @@ std::optional<QString> basketingGhm(const ReceivedRecord &record)
     return std::nullopt;
 }
 
-void showBreederCounts(const BasketingPanel &panel, const QVariant &breederId, qint32 flightId, int flightCount)
+void showBreederCounts(const BasketingPanel &panel, qint32 breederId, const BasketingTally &tally)
 {
-    panel.TaubenGesamt->setText(ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE ZuechterID=?"), {breederId}).toString());
-    panel.TaubenGesetzt->setText(ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Tauben JOIN Flugdaten ON Tauben.Nummer=Flugdaten.TaubenNr "
-                                                            "WHERE Tauben.ZuechterID=? AND Flugdaten.FlugID=?"),
-                                             {breederId, flightId})
-                                     .toString());
-    panel.GesamtGesetzt->setText(QString::number(flightCount));
+    panel.TaubenGesamt->setText(ScalarKept(QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE ZuechterID=?"), {breederId}).toString());
+    panel.TaubenGesetzt->setText(QString::number(tally.BasketedOfBreeder(breederId)));
+    panel.GesamtGesetzt->setText(QString::number(tally.FlightCount()));
 }
 
 // A row of the basketing list; `position` counts from 1.
@@ -56,11 +54,41 @@ QTreeWidgetItem *basketingRow(int position, const QString &breederName, const QS
                               const QString &gesetztText)
 {
     auto *row = new QTreeWidgetItem;
+    // A flat list: the view then skips the child checks when it lays out its rows.
+    row->setFlags(row->flags() | Qt::ItemNeverHasChildren);
     row->setText(0, Regional::FormatText(QString::number(position), QStringLiteral("@@@@@@@@@")));
     row->setText(1, breederName);
-    row->setText(2, ringNumber);
+    row->setText(RingColumn, ringNumber);
     row->setText(3, gesetztText);
     return row;
+}
+
+// The row of each ring number in each basketing list (the first row when a ring is listed twice),
+// so that a pigeon read again is found without walking the list. The list stays the truth: a
+// row found here is taken only when it still shows that ring.
+QHash<const QTreeWidget *, QHash<QString, int>> &listedRows()
+{
+    static QHash<const QTreeWidget *, QHash<QString, int>> rows;
+    return rows;
+}
+
+QTreeWidgetItem *listedRow(const QTreeWidget *list, const QString &ringNumber)
+{
+    const int row = listedRows().value(list).value(ringNumber, -1);
+    QTreeWidgetItem *item = row >= 0 ? list->topLevelItem(row) : nullptr;
+    return item && item->text(RingColumn) == ringNumber ? item : nullptr;
+}
+
+void noteListedRows(const QTreeWidget *list, int from)
+{
+    QHash<QString, int> &rows = listedRows()[list];
+    if (from == 0)
+        rows.clear();
+    for (int row = from; row < list->topLevelItemCount(); ++row) {
+        const QString ringNumber = list->topLevelItem(row)->text(RingColumn);
+        if (!rows.contains(ringNumber))
+            rows.insert(ringNumber, row);
+    }
 }
 
 void selectRow(QTreeWidget *list, QTreeWidgetItem *row)
@@ -77,7 +105,29 @@ bool BreederMayBasket(const QString &payed)
     return rule == 0 || (rule == 1 && payed == QLatin1String("OK"));
 }
 
-BasketingOutcome RegisterBasketing(const ReceivedRecord &record, const RingLookup &lookup, ReceiveView &view)
+void BasketingTally::Rebuild(qint32 flightId)
+{
+    m_built = false;
+    m_flightId = flightId;
+    m_flightCount = FlightEntryCount(flightId);
+    m_basketedByBreeder.clear();
+    QSqlQuery breeders = ExecBound(QStringLiteral("SELECT Tauben.ZuechterID, COUNT(*) FROM Tauben JOIN Flugdaten "
+                                                  "ON Tauben.Nummer=Flugdaten.TaubenNr WHERE Flugdaten.FlugID=? "
+                                                  "GROUP BY Tauben.ZuechterID"),
+                                   {flightId});
+    while (breeders.next())
+        m_basketedByBreeder.insert(breeders.value(0).toInt(), breeders.value(1).toInt());
+    m_built = true;
+}
+
+void BasketingTally::CountNewEntry(qint32 breederId)
+{
+    ++m_flightCount;
+    ++m_basketedByBreeder[breederId];
+}
+
+BasketingOutcome RegisterBasketing(const ReceivedRecord &record, const RingLookup &lookup, ReceiveView &view,
+                                   BasketingTally &tally)
 {
     const BasketingPanel panel = view.BasketingControls();
     view.ShowRingCaption(record.chipCode);
@@ -96,40 +146,47 @@ BasketingOutcome RegisterBasketing(const ReceivedRecord &record, const RingLooku
     SetTextColour(panel.Taubennummer, RingShownColour);
     panel.Zuechtername->setText(QLatin1Char(' ') + breederName);
 
-    const qint32 flightId = Global::CurrentFlightID;
-    const BasketingEntry entry = StoreBasketing(ringNumber, flightId, basketingTime(record), basketingGhm(record));
-    if (entry.isNew)
+    const qint32 breederId = lookup.value(QStringLiteral("ZuechterID")).toInt();
+    if (!tally.IsFor(Global::CurrentFlightID))
+        tally.Rebuild(Global::CurrentFlightID);
+    const BasketingEntry entry = StoreBasketing(ringNumber, tally, basketingTime(record), basketingGhm(record));
+    if (entry.isNew) {
+        tally.CountNewEntry(breederId);
         AppendBasketingRow(panel.EinsatzListe, breederName, ringNumber, entry.gesetzt);
-    else
+    } else {
         SelectBasketingRow(panel.EinsatzListe, ringNumber);
+    }
 
     panel.Datum->setText(entry.gesetzt.isValid() ? Regional::ShortDate(entry.gesetzt.date()) : QString());
     panel.Uhrzeit->setText(entry.gesetzt.isValid() ? Regional::LongTime(entry.gesetzt.time()) : QString());
-    showBreederCounts(panel, lookup.value(QStringLiteral("ZuechterID")), flightId, entry.flightCount);
+    showBreederCounts(panel, breederId, tally);
     return entry.isNew ? BasketingOutcome::Registered : BasketingOutcome::ReadAgain;
 }
 
-BasketingEntry StoreBasketing(const QString &ringNumber, qint32 flightId, const QDateTime &gesetzt,
+BasketingEntry StoreBasketing(const QString &ringNumber, const BasketingTally &tally, const QDateTime &gesetzt,
                               const std::optional<QString> &ghm)
 {
+    const qint32 flightId = tally.FlightId();
     DbTransaction transaction;
     BasketingEntry entry;
-    QSqlQuery existing = ExecBound(QStringLiteral("SELECT Gesetzt FROM Flugdaten WHERE TaubenNr=? AND FlugID=? ORDER BY rowid LIMIT 1"),
+    QSqlQuery &existing = ExecKept(QStringLiteral("SELECT Gesetzt FROM Flugdaten WHERE TaubenNr=? AND FlugID=? ORDER BY rowid LIMIT 1"),
                                    {ringNumber, flightId});
-    if (existing.next()) {
+    const bool found = existing.next();
+    if (found)
         entry.gesetzt = DbDateTimeValue(existing.value(0));
-    } else {
+    existing.finish();
+    if (!found) {
         entry.isNew = true;
         entry.gesetzt = wholeSeconds(gesetzt);
         if (ghm)
-            ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,FlugID,Gesetzt,Ghm) VALUES(?,?,?,?)"),
-                      {ringNumber, flightId, DbDateTimeText(entry.gesetzt), *ghm});
+            ExecKept(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,FlugID,Gesetzt,Ghm) VALUES(?,?,?,?)"),
+                     {ringNumber, flightId, DbDateTimeText(entry.gesetzt), *ghm});
         else
-            ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,FlugID,Gesetzt) VALUES(?,?,?)"),
-                      {ringNumber, flightId, DbDateTimeText(entry.gesetzt)});
+            ExecKept(QStringLiteral("INSERT INTO Flugdaten (TaubenNr,FlugID,Gesetzt) VALUES(?,?,?)"),
+                     {ringNumber, flightId, DbDateTimeText(entry.gesetzt)});
     }
-    entry.flightCount = FlightEntryCount(flightId);
-    ExecBound(QStringLiteral("UPDATE Reiseplan SET Gesetzt=? WHERE ID=?"), {entry.flightCount, flightId});
+    entry.flightCount = tally.FlightCount() + (entry.isNew ? 1 : 0);
+    ExecKept(QStringLiteral("UPDATE Reiseplan SET Gesetzt=? WHERE ID=?"), {entry.flightCount, flightId});
     transaction.commit();
     return entry;
 }
@@ -145,15 +202,22 @@ void AppendBasketingRow(QTreeWidget *list, const QString &breederName, const QSt
     QTreeWidgetItem *row = basketingRow(list->topLevelItemCount() + 1, breederName, ringNumber,
                                         gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString());
     list->addTopLevelItem(row);
+    if (listedRows().contains(list))
+        noteListedRows(list, list->topLevelItemCount() - 1);
     selectRow(list, row);
 }
 
 bool SelectBasketingRow(QTreeWidget *list, const QString &ringNumber)
 {
-    const QList<QTreeWidgetItem *> rows = list->findItems(ringNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive, 2);
-    if (rows.isEmpty())
+    QTreeWidgetItem *row = listedRow(list, ringNumber);
+    if (!row) {
+        // Rows came or went outside this file: look the whole list over once.
+        noteListedRows(list, 0);
+        row = listedRow(list, ringNumber);
+    }
+    if (!row)
         return false;
-    selectRow(list, rows.first());
+    selectRow(list, row);
     return true;
 }
 
@@ -172,6 +236,7 @@ void LoadBasketingList(QTreeWidget *list, qint32 flightId)
         items.append(basketingRow(int(items.size()) + 1, rows.value(0).toString(), rows.value(1).toString(),
                                   Regional::GeneralDate(DbDateTimeValue(rows.value(2)))));
     list->addTopLevelItems(items);
+    noteListedRows(list, 0);
     list->setUpdatesEnabled(true);
     if (!items.isEmpty())
         selectRow(list, items.last());

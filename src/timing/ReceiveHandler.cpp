@@ -80,7 +80,7 @@ ReceivedRecord ReaderRecord(const QString &code, const QDateTime &now)
 
 RingLookup LookUpPigeonByRing(const QString &chipCode)
 {
-    QSqlQuery rows = ExecBound(QStringLiteral("SELECT * FROM Tauben JOIN Zuechter ON Tauben.ZuechterID=Zuechter.ID "
+    QSqlQuery &rows = ExecKept(QStringLiteral("SELECT * FROM Tauben JOIN Zuechter ON Tauben.ZuechterID=Zuechter.ID "
                                               "WHERE Tauben.ERing=? ORDER BY Tauben.Nummer"),
                                {chipCode});
     RingLookup lookup;
@@ -213,7 +213,7 @@ StageEnd ReceiveHandler::runStages(const ReceivedRecord &record, const RingLooku
     if (m_view.BreederListShown())
         ShowRingInMasterData(record, lookup, m_view);
     if (m_view.BasketingPanelShown())
-        RegisterBasketing(record, lookup, m_view);
+        RegisterBasketing(record, lookup, m_view, Basketing);
     if (!m_view.ClockingListShown())
         return StageEnd::Finish;
     const ArrivalStage &stage = m_view.InTrainingMode() ? TrainingArrival : RaceArrival;

@@ -1,4 +1,5 @@
 #pragma once
+#include "timing/Basketing.h"
 #include "timing/ClockUnitLine.h"
 #include "timing/ReceiveView.h"
 
@@ -37,6 +38,8 @@ public:
 
     // The clock unit's line reading with its refusal bookkeeping (lives as long as the window).
     ClockUnitLineReceiver ClockUnitLines;
+    // The counts of the flight being basketed; the basketing mode rebuilds it when it starts.
+    BasketingTally Basketing;
 
 private:
     void takeEvent();

@@ -273,6 +273,66 @@ TEST_F(BasketingModeTest, ResetDeletesTheFlightsBasketingAfterTheQuestion)
     EXPECT_EQ(window->TaubenGesetzt->text(), QStringLiteral("0"));
 }
 
+// The counts the panel shows are kept from read to read; they must stay what the database says
+// through repeats, refusals, a basket-all, and a change made while the mode was left.
+TEST_F(BasketingModeTest, TheShownCountsStayTheDatabasesThroughoutASession)
+{
+    setting(QStringLiteral("Options"), QStringLiteral("EntryInAll"), QStringLiteral("1"));
+    db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "NL-2024-778"}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 17:00:00"}});
+    ReaderSimulator reader;
+    reader.connectAsCom(1);
+    start();
+    enterBasketing();
+    boxes.shown.clear();
+    int frames = 0;
+    const auto read = [&](const char *chip) {
+        reader.sendCode(QString::fromLatin1(chip));
+        ++frames;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader.frameAnswers().size() == frames; }, 3000)) << chip;
+        QTest::qWait(20);
+    };
+    const auto expectCountsAsStored = [&](qint64 breeder, const char *after) {
+        const int flightCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flight}).toInt();
+        const int breederCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten JOIN Tauben ON Tauben.Nummer=Flugdaten.TaubenNr "
+                                                          "WHERE FlugID=? AND ZuechterID=?"),
+                                           {flight, breeder})
+                                     .toInt();
+        EXPECT_EQ(window->GesamtGesetzt->text(), QString::number(flightCount)) << after;
+        EXPECT_EQ(window->TaubenGesetzt->text(), QString::number(breederCount)) << after;
+        EXPECT_EQ(storedBasketedCount(), flightCount) << after;
+    };
+
+    const struct
+    {
+        const char *chip;
+        qint64 breeder;      // the breeder whose count the panel shows after the read
+    } session[] = {
+        {"1A2B3C4D", kowalski}, {"5E6F7A8B", kowalski}, {"7C7C7C7C", kowalski}, {"1A2B3C4E", kowalski}, {"1A2B3C4D", kowalski},
+    };
+    for (const auto &r : session) {
+        read(r.chip);
+        expectCountsAsStored(r.breeder, r.chip);
+    }
+    EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("3"));
+
+    boxes.answers = {QMessageBox::Yes};
+    window->ToolBar->click(QStringLiteral("AlleEinsetzen"));
+    read("1A2B3C4E");
+    expectCountsAsStored(kowalski, "a read after basketing all");
+    setting(QStringLiteral("options"), QStringLiteral("Einsatzbezahlt"), QStringLiteral("0"));
+    read("5E6F7A8B");
+    expectCountsAsStored(janssen, "a paid read after basketing all");
+
+    // Entries changed while the mode was left count when it is entered again.
+    window->ShowStartBoard();
+    db.exec(QStringLiteral("DELETE FROM Flugdaten WHERE TaubenNr='PL-0300-24-2'"));
+    db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "NL-2024-778"}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 17:00:00"}});
+    enterBasketing();
+    read("1A2B3C4D");
+    expectCountsAsStored(kowalski, "a read after entering the mode again");
+    EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("3"));
+}
+
 // The hidden Extras entry "Druckweiterleitung ..." starts print forwarding on a port of its own.
 TEST_F(MainWindowTest, PrintForwardingEntryOpensTheForwardingWindow)
 {

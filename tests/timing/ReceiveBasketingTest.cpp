@@ -208,7 +208,8 @@ TEST_F(BasketingList, LoadsTheFlightInBasketingOrderAndNumbersOnFromThere)
     addPigeon(QStringLiteral("B-13"), QStringLiteral("C0C0C013"), breeders[1]);
     ReceivedRecord read;
     read.chipCode = QStringLiteral("C0C0C013");
-    EXPECT_EQ(RegisterBasketing(read, LookUpPigeonByRing(read.chipCode), view), BasketingOutcome::Registered);
+    BasketingTally tally;
+    EXPECT_EQ(RegisterBasketing(read, LookUpPigeonByRing(read.chipCode), view, tally), BasketingOutcome::Registered);
     EXPECT_EQ(view.listRow(12).value(0), QStringLiteral("       13"));
     EXPECT_EQ(view.GesamtGesetzt.text(), QStringLiteral("15"));
     EXPECT_EQ(storedBasketedCount(), 15);
