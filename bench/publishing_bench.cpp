@@ -1,7 +1,11 @@
+#include "BenchKit.h"
+#include "data/BoundSql.h"
 #include "data/Global.h"
+#include "data/IniFile.h"
 #include "data/ProgramFolder.h"
 #include "publishing/LiveList.h"
 #include "publishing/RankPage.h"
+#include "publishing/SqlDump.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +54,54 @@ void BM_LiveArrivalRequest(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LiveArrivalRequest);
+
+// The online report of a season: 20 ticked flights of 5,000 birds each, breeders and pigeons
+// included.
+void BM_WriteSqlDump(benchmark::State &state)
+{
+    constexpr int Flights = 20;
+    constexpr int Birds = 5000;
+    QTemporaryDir folder;
+    if (!OpenFreshDatabase(folder)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    SettingsIni().SetStringValue(QStringLiteral("Options"), QStringLiteral("OnlineBerichtUser"), QStringLiteral("verein"));
+    OnlineReportContent content;
+    content.breeders = content.flights = content.trainings = true;
+    {
+        DbTransaction transaction;
+        for (int b = 1; b <= 250; ++b)
+            ExecBound(QStringLiteral("INSERT INTO Zuechter (Name, Adresse, Land) VALUES (?, ?, ?)"),
+                      {QStringLiteral("Züchter %1").arg(b), QStringLiteral("Weg %1").arg(b), QStringLiteral("DE")});
+        for (int p = 0; p < Birds; ++p)
+            ExecBound(QStringLiteral("INSERT INTO Tauben (Nummer, Farbe, Gruppe, ERing, ZuechterID, TName) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {QStringLiteral("DV-%1-24").arg(p, 5, 10, QLatin1Char('0')), QStringLiteral("blau"),
+                       QString::number(p % 3), QStringLiteral("%1").arg(p, 8, 16, QLatin1Char('0')), p % 250 + 1,
+                       QStringLiteral("Blitz")});
+        for (int f = 0; f < Flights; ++f) {
+            const qint64 id = ExecBound(QStringLiteral("INSERT INTO Reiseplan (Ort, Auflass, Laenge, Breite, Entfernung, "
+                                                       "MinSpeed) VALUES (?, ?, 8.25, 50.5, 250000, 700)"),
+                                        {QStringLiteral("Ort %1").arg(f), QStringLiteral("2024-05-04 07:30:00")})
+                                  .lastInsertId()
+                                  .toLongLong();
+            content.flightIds << qint32(id);
+            content.aceFlightIds << qint32(id);
+            for (int p = 0; p < Birds; ++p)
+                ExecBound(QStringLiteral("INSERT INTO Flugdaten (FlugID, TaubenNr, Gesetzt, Konstatiert, Sec, "
+                                         "Geschwindigkeit, Rang, Ankunft, Time2first, Aspunkte, Sec2First) VALUES "
+                                         "(?, ?, '2024-05-03 18:00:00', '2024-05-04 11:02:03', ?, 1234.567, ?, "
+                                         "'11:02:03,07', '+00:01:02', 55.5, 62.07)"),
+                          {id, QStringLiteral("DV-%1-24").arg(p, 5, 10, QLatin1Char('0')), double(float(12345.07)), p + 1});
+        }
+        transaction.commit();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteSqlDump(content, folder.path()));
+    state.SetItemsProcessed(state.iterations() * Flights * Birds);
+    CloseDB();
+}
+BENCHMARK(BM_WriteSqlDump)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

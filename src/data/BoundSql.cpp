@@ -16,9 +16,11 @@ bool SqlFailure::isDuplicateKey() const
     return code == SqliteConstraintUnique || code == SqliteConstraintPrimaryKey;
 }
 
-QSqlQuery ExecBound(const QString &sql, const QVariantList &values)
+namespace {
+QSqlQuery execBound(const QString &sql, const QVariantList &values, bool forwardOnly)
 {
     QSqlQuery query(DbConnection());
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throw SqlFailure{query.lastError()};
     for (const QVariant &value : values)
@@ -26,6 +28,17 @@ QSqlQuery ExecBound(const QString &sql, const QVariantList &values)
     if (!query.exec())
         throw SqlFailure{query.lastError()};
     return query;
+}
+} // namespace
+
+QSqlQuery ExecBound(const QString &sql, const QVariantList &values)
+{
+    return execBound(sql, values, false);
+}
+
+QSqlQuery ExecBoundForwardOnly(const QString &sql, const QVariantList &values)
+{
+    return execBound(sql, values, true);
 }
 
 QVariant ScalarBound(const QString &sql, const QVariantList &values)

@@ -21,6 +21,8 @@ struct SqlFailure
 // Prepares `sql` on DbConnection, binds `values` in order to its "?" and runs it.
 // Throws SqlFailure when preparing or running fails.
 QSqlQuery ExecBound(const QString &sql, const QVariantList &values = {});
+// The same for a query read once from the first row to the last (no row cache: large reads).
+QSqlQuery ExecBoundForwardOnly(const QString &sql, const QVariantList &values = {});
 
 // The first column of the first row of a query, or an invalid QVariant when there is no row.
 QVariant ScalarBound(const QString &sql, const QVariantList &values = {});

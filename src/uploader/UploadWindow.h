@@ -1,6 +1,6 @@
 #pragma once
 #include "data/IniFile.h"
-#include "uploader/FtpSession.h"
+#include "platform/FtpSession.h"
 
 #include <QMessageBox>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 #include "data/TarnellCommandLine.h"
 #include "data/Win1252.h"

@@ -1,9 +1,9 @@
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 #include "data/IniFile.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TempProgramFolder.h"
-#include "uploader/FtpSession.h"
+#include "platform/FtpSession.h"
 #include "uploader/Tarnell.h"
 #include "uploader/TarnellExit.h"
 #include "uploader/UploadWindow.h"

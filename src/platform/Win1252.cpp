@@ -1,4 +1,4 @@
-#include "data/Win1252.h"
+#include "platform/Win1252.h"
 
 namespace {
 // 0x80..0x9F; 0 marks the five undefined positions, which pass through as C1 controls.

@@ -1,4 +1,4 @@
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 
 #include "data/Crypt.h"
 #include "data/IniFile.h"

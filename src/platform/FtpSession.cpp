@@ -1,7 +1,6 @@
-#include "uploader/FtpSession.h"
+#include "platform/FtpSession.h"
 
-#include "data/Helpers.h"
-#include "data/Win1252.h"
+#include "platform/Win1252.h"
 
 #include <QFile>
 
@@ -22,6 +21,11 @@ QByteArray encodePath(const QString &path, const QByteArray &keep)
     if (encoded.startsWith('/'))
         encoded.replace(0, 1, "%2F");
     return encoded;
+}
+
+QString withTrailingSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 void initialiseCurlOnce()
@@ -60,6 +64,7 @@ bool FtpSession::Open()
     curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, readFromFile);
+    SetActiveMode(m_activeMode);
     return true;
 }
 
@@ -82,7 +87,7 @@ bool FtpSession::SetCurrentDirectory(const QString &folder)
 {
     if (!m_curl || m_serverUrl.isEmpty())
         return false;
-    const QByteArray url = m_serverUrl + encodePath(AddBackslash(folder), "/");
+    const QByteArray url = m_serverUrl + encodePath(withTrailingSlash(folder), "/");
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     if (!perform(url))
@@ -95,6 +100,25 @@ bool FtpSession::PutFile(const QString &localPath, const QString &remoteName)
 {
     if (!m_curl || m_folderUrl.isEmpty())
         return false;
+    return put(localPath, m_folderUrl + encodePath(remoteName, QByteArray()));
+}
+
+bool FtpSession::PutFileInLoginFolder(const QString &localPath, const QString &remoteName)
+{
+    if (!m_curl || m_serverUrl.isEmpty())
+        return false;
+    return put(localPath, m_serverUrl + encodePath(remoteName, QByteArray()));
+}
+
+void FtpSession::SetActiveMode(bool active)
+{
+    m_activeMode = active;
+    if (m_curl)
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, active ? "-" : nullptr);
+}
+
+bool FtpSession::put(const QString &localPath, const QByteArray &url)
+{
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = file.errorString();
@@ -104,7 +128,7 @@ bool FtpSession::PutFile(const QString &localPath, const QString &remoteName)
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    const bool sent = perform(m_folderUrl + encodePath(remoteName, QByteArray()));
+    const bool sent = perform(url);
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, nullptr);
     return sent;

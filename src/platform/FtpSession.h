@@ -15,8 +15,8 @@ struct FtpTimeLimits
 // The limits the sessions use; tests shorten them.
 FtpTimeLimits &FtpLimits();
 
-// One FTP connection in passive mode, taken in the steps the upload run reports on:
-// open, connect and log in, change into the remote folder, send files in binary mode.
+// One FTP connection (passive mode unless SetActiveMode), taken in the steps the upload run
+// reports on: open, connect and log in, change into the remote folder, send files in binary mode.
 class FtpSession
 {
 public:
@@ -31,6 +31,10 @@ public:
     // A folder beginning with "/" is taken from the server's root, any other from the log-in folder.
     bool SetCurrentDirectory(const QString &folder);
     bool PutFile(const QString &localPath, const QString &remoteName);
+    // Sends a file into the folder the log-in leads to, without changing the folder.
+    bool PutFileInLoginFolder(const QString &localPath, const QString &remoteName);
+    // Active mode: the server opens the data connection to us.
+    void SetActiveMode(bool active);
     void Close();
 
     bool IsOpen() const { return m_curl != nullptr; }
@@ -39,6 +43,7 @@ public:
 
 private:
     bool perform(const QByteArray &url);
+    bool put(const QString &localPath, const QByteArray &url);
 
     CURL *m_curl = nullptr;
     QByteArray m_serverUrl;
@@ -46,4 +51,5 @@ private:
     QByteArray m_user;
     QByteArray m_password;
     QString m_lastError;
+    bool m_activeMode = false;
 };
