@@ -102,23 +102,38 @@ QList<ReaderFrameVerdict> TakeReaderFrames(QByteArray &buffer, bool stationAnten
     return verdicts;
 }
 
-QStringList ReadReaderFrame()
+QList<ReaderFrameVerdict> TakeWaitingReaderFrames()
 {
     using namespace KavroCom;
     if (!ReaderPort || (Global::ReaderIsMasterUnit && !Ui().isBasketingMode() && !Global::BasketingByStationAntenna))
         return {};
+    QByteArray waiting = ReaderPort->input();
+    const QList<ReaderFrameVerdict> verdicts = TakeReaderFrames(waiting, Global::BasketingByStationAntenna);
+    ReaderPort->unread(waiting);
+    return verdicts;
+}
+
+void AnswerReaderFrame(bool accepted)
+{
+    KavroCom::ReaderPort->output(QByteArray(1, accepted ? ReaderFrame::Ack : ReaderFrame::Nak));
+}
+
+void ShowReaderPortFailure(const SerialError &failure)
+{
+    MsgBox(Translate(QStringLiteral("Laufzeitfehler")) + QLatin1Char(' ') + QString::number(failure.number), QMessageBox::Warning);
+}
+
+QStringList ReadReaderFrame()
+{
     QStringList codes;
     try {
-        QByteArray waiting = ReaderPort->input();
-        const QList<ReaderFrameVerdict> verdicts = TakeReaderFrames(waiting, Global::BasketingByStationAntenna);
-        ReaderPort->unread(waiting);
-        for (const ReaderFrameVerdict &verdict : verdicts) {
-            ReaderPort->output(QByteArray(1, verdict.accepted ? ReaderFrame::Ack : ReaderFrame::Nak));
+        for (const ReaderFrameVerdict &verdict : TakeWaitingReaderFrames()) {
+            AnswerReaderFrame(verdict.accepted);
             if (verdict.accepted)
                 codes.append(verdict.code);
         }
-    } catch (const SerialError &e) {
-        MsgBox(Translate(QStringLiteral("Laufzeitfehler")) + QLatin1Char(' ') + QString::number(e.number), QMessageBox::Warning);
+    } catch (const SerialError &failure) {
+        ShowReaderPortFailure(failure);
     }
     return codes;
 }

@@ -41,8 +41,20 @@ struct ReaderFrameVerdict
 // bytes stay in `buffer`: the rest of that frame has not come yet.
 QList<ReaderFrameVerdict> TakeReaderFrames(QByteArray &buffer, bool stationAntenna);
 
+// Reads what the timing port holds and judges its frames in order without answering them; the
+// caller answers each with AnswerReaderFrame. An unfinished frame waits in the port for its rest.
+// With the clock unit as arrival device, outside basketing and without the station antenna it
+// reads nothing and returns nothing.
+QList<ReaderFrameVerdict> TakeWaitingReaderFrames();
+// 0x81 for an accepted frame, 0x82 for a refused one.
+void AnswerReaderFrame(bool accepted);
+
 // Reads what the timing port holds, answers each frame with 0x81 or 0x82 and returns the codes
 // of the accepted frames in order. An unfinished frame waits in the port for its rest.
 // With the clock unit as arrival device, outside basketing and without the station antenna it
 // reads nothing and returns nothing.
 QStringList ReadReaderFrame();
+
+struct SerialError;
+// The message of a port failure while frames are read or answered.
+void ShowReaderPortFailure(const SerialError &failure);

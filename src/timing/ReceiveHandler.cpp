@@ -169,19 +169,44 @@ void ReceiveHandler::endRefusal(const ClockUnitLineReceiver::Receipt &receipt)
 void ReceiveHandler::takeReaderFrames()
 {
     RankPageChanged = true;
-    QStringList codes;
-    if (!runGuarded([&] { codes = ReadReaderFrame(); }))
-        return;
+    // Where a frame's pass stores a row, the reader is answered once the row is committed (a
+    // frame whose processing failed is refused); elsewhere every frame is answered as it is read.
+    const bool answerAfterStoring = storingViewShown();
+    QList<ReaderFrameVerdict> verdicts;
+    try {
+        verdicts = TakeWaitingReaderFrames();
+        if (!answerAfterStoring)
+            for (const ReaderFrameVerdict &verdict : verdicts)
+                AnswerReaderFrame(verdict.accepted);
+    } catch (const SerialError &failure) {
+        ShowReaderPortFailure(failure);
+        verdicts.clear();
+    }
     const QDateTime readAt = QDateTime::currentDateTime();
-    if (codes.isEmpty())
+    bool anyAccepted = false;
+    // Each frame is processed, also after a failing one.
+    for (const ReaderFrameVerdict &verdict : verdicts) {
+        anyAccepted = anyAccepted || verdict.accepted;
+        const bool processed = verdict.accepted && processRecord(ReaderRecord(verdict.code, readAt));
+        if (answerAfterStoring)
+            answerReaderFrame(processed);
+    }
+    if (!anyAccepted)
         m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
-    // The reader has answered every frame: each one is processed, also after a failing one.
-    for (const QString &code : codes)
-        processRecord(ReaderRecord(code, readAt));
 }
 
-void ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArray &lineText)
+void ReceiveHandler::answerReaderFrame(bool accepted)
 {
+    try {
+        AnswerReaderFrame(accepted);
+    } catch (const SerialError &failure) {
+        ShowReaderPortFailure(failure);
+    }
+}
+
+bool ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArray &lineText)
+{
+    bool finished = false;
     runGuarded([&] {
         if (!record.chipCode.trimmed().isEmpty()) {
             m_view.SetDataLamp(DataLamp::Blue);
@@ -200,7 +225,9 @@ void ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArra
             m_view.SetDataLamp(DataLamp::Green);
         }
         m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
+        finished = true;
     });
+    return finished;
 }
 
 bool ReceiveHandler::storingViewShown() const

@@ -23,7 +23,8 @@ using ArrivalStage = std::function<StageEnd(const ReceivedRecord &record, const 
 // window events run) is taken when the pass ends, and what it brought is read then, in order.
 // A failure ends the processing of its record with one message; the next record is taken as usual.
 // A clock-unit line is acknowledged only where a stage can store it (basketing, clocking); in
-// any other view it is refused, so that the unit keeps it.
+// any other view it is refused, so that the unit keeps it. Where a stage stores rows, the
+// device's answer follows the commit: the clock unit's ACK and the reader's answer alike.
 class ReceiveHandler
 {
 public:
@@ -45,7 +46,9 @@ private:
     void takeEvent();
     void takeClockUnitLine();
     void takeReaderFrames();
-    void processRecord(const ReceivedRecord &record, const QByteArray &lineText = QByteArray());
+    // True when every stage ran to its end (nothing failed, no stage ended the pass).
+    bool processRecord(const ReceivedRecord &record, const QByteArray &lineText = QByteArray());
+    void answerReaderFrame(bool accepted);
     void endRefusal(const ClockUnitLineReceiver::Receipt &receipt);
     bool storingViewShown() const;
     StageEnd runStages(const ReceivedRecord &record, const RingLookup &lookup);

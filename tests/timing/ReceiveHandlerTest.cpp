@@ -364,6 +364,52 @@ TEST_F(ReaderReceive, MasterDataShowsTheRingAndSelectsItsPigeon)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
+// Where the pass stores a row (basketing, clocking) the reader hears of its frame only after the
+// row is stored, and a frame whose row could not be stored is refused; elsewhere (master data)
+// the frame is answered before anything else is done with it.
+TEST_F(ReaderReceive, TheAnswerFollowsTheStoredRowWhereARowIsStored)
+{
+    const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
+    addPigeon(QStringLiteral("PL-24-1"), QStringLiteral("A1B2C301"), breeder);
+    QByteArray answersAtLookup;
+    view.whileLookingUp = [&] {
+        QTest::qWait(30);
+        answersAtLookup = reader.frameAnswers();
+    };
+
+    view.breederList = true;
+    reader.sendCode(QStringLiteral("A1B2C301"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.ringCaption.isEmpty(); }, 2000));
+    EXPECT_EQ(answersAtLookup, QByteArray("\x81")) << "master data: answered at once";
+    view.breederList = false;
+
+    view.clocking = true;
+    QByteArray answersInStage = "none";
+    handler.RaceArrival = [&](const ReceivedRecord &, const RingLookup &) {
+        QTest::qWait(30);
+        answersInStage = reader.frameAnswers();
+        return StageEnd::Finish;
+    };
+    reader.sendCode(QStringLiteral("A1B2C301"));
+    ASSERT_TRUE(waitForAnswers(2));
+    EXPECT_EQ(answersInStage, QByteArray("\x81")) << "clocking: no answer while the stage runs";
+    EXPECT_EQ(reader.frameAnswers(), QByteArray("\x81\x81"));
+    view.clocking = false;
+
+    showBasketing();
+    db.exec(QStringLiteral("ALTER TABLE Flugdaten RENAME TO FlugdatenAway"));
+    reader.sendCode(QStringLiteral("A1B2C301"));
+    ASSERT_TRUE(waitForAnswers(3));
+    EXPECT_EQ(answersAtLookup, QByteArray("\x81\x81")) << "basketing: no answer before the row";
+    EXPECT_EQ(reader.frameAnswers(), QByteArray("\x81\x81\x82")) << "a row that could not be stored is refused";
+    ASSERT_EQ(boxes.shown.size(), 1);
+    db.exec(QStringLiteral("ALTER TABLE FlugdatenAway RENAME TO Flugdaten"));
+    reader.sendCode(QStringLiteral("A1B2C301"));
+    ASSERT_TRUE(waitForAnswers(4));
+    EXPECT_EQ(reader.frameAnswers().right(1), QByteArray("\x81"));
+    EXPECT_EQ(flightRows(), 1);
+}
+
 // Reads that come faster than a pass takes, also while a pass lets window events run, are each
 // answered once and processed one after another, in order.
 TEST_F(ReaderReceive, ABurstOfReadsIsTakenInOrderWithoutNestedPasses)
