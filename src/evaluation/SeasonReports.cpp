@@ -5,16 +5,16 @@
 #include "data/IniFile.h"
 #include "data/Regional.h"
 #include "evaluation/EvaluationRules.h"
+#include "evaluation/PrintReports.h"
+#include "evaluation/ReportLayouts.h"
 #include "evaluation/TrainingStatistics.h"
 
-#include <QSqlRecord>
 
 namespace {
 
 const QString PageHeader = QStringLiteral("SeitenKopf");
 const QString Detail = QStringLiteral("Detailbereich");
 const QString ReportFooter = QStringLiteral("Berichtfuss");
-const QString Title = QStringLiteral("KAVRO Corvana");
 
 QString T(const char *german)
 {
@@ -31,22 +31,15 @@ QDateTime StoredDateTime(const QVariant &value)
     return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The top of every page: the program's title, the list's name, date, time and page. The date and
-// time controls carry other names in some layouts.
+// The common page header; the date and time boxes carry other names in some layouts.
 ReportSection &AddPageHeader(Report &report, const QString &sectionName, double height, const QString &listName,
                              const QString &dateControl = QStringLiteral("Datum"),
                              const QString &timeControl = QStringLiteral("Uhrzeit"))
 {
     ReportSection &s = report.addSection(sectionName, SectionRole::PageHeader, height);
-    s.label(QStringLiteral("KopfLabel1"), {0, 0, 100, 7}, Title).font(14, true);
-    if (!listName.isNull())
-        s.label(QStringLiteral("KopfLabel3"), {0, 8, 180, 8}, listName).font(14, true).centred();
-    s.label(QStringLiteral("KopfLabel2"), {132, 0, 18, 5}, QStringLiteral("Datum:")).font(9);
-    s.label(dateControl, {150, 0, 30, 5}, QStringLiteral("%d")).font(9).alignRight();
-    s.label(QStringLiteral("KopfLabel4"), {132, 4.5, 18, 5}, QStringLiteral("Uhrzeit:")).font(9);
-    s.label(timeControl, {150, 4.5, 30, 5}, QStringLiteral("%T")).font(9).alignRight();
-    s.label(QStringLiteral("KopfLabel5"), {132, 9, 18, 5}, QStringLiteral("Seite:")).font(9);
-    s.label(QStringLiteral("Seitennummer"), {150, 9, 30, 5}, QStringLiteral("%p / %P")).font(9).alignRight();
+    AddReportHead(s, listName);
+    report.control(sectionName, QStringLiteral("Datum")).name = dateControl;
+    report.control(sectionName, QStringLiteral("Uhrzeit")).name = timeControl;
     s.line(QStringLiteral("KopfLinie"), {0, height - 0.5, 180, height - 0.5});
     return s;
 }
@@ -54,7 +47,7 @@ ReportSection &AddPageHeader(Report &report, const QString &sectionName, double 
 // A column title of the page header, bold.
 void ColumnTitle(ReportSection &s, const QString &name, const QRectF &rect, const QString &text)
 {
-    s.label(name, rect, text).font(10, true);
+    s.label(name, rect, text).font(9, true);
 }
 
 ReportControl::Format LongTimeFormat()
@@ -68,31 +61,18 @@ ReportControl::Format LongTimeFormat()
     };
 }
 
-QVector<QVariantMap> Rows(QSqlQuery &q)
-{
-    QVector<QVariantMap> rows;
-    while (q.next()) {
-        QVariantMap row;
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), q.value(i));
-        rows.append(row);
-    }
-    return rows;
-}
-
 } // namespace
 
 Report StatistikLayout()
 {
     Report r(QStringLiteral("rptStatistik"));
-    ReportSection &head = AddPageHeader(r, PageHeader, 38, QStringLiteral("Trainingsdaten"),
+    ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 20, QStringLiteral("Trainingsdaten"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
-    head.label(QStringLiteral("KopfName"), {0, 18, 20, 6}, QStringLiteral("Name:")).font(11, true);
-    head.label(QStringLiteral("Zuechtername"), {20, 18, 110, 6}, QString()).font(11);
-    head.label(QStringLiteral("KopfVonBis"), {0, 24, 180, 6}, QString());
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, 31, 60, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfDatumZeit"), {70, 31, 110, 6}, QStringLiteral("Trainingsdatum und Zeit"));
+    head.label(QStringLiteral("KopfName"), {0, ReportHeadTop, 20, 6}, QStringLiteral("Name:")).font(11, true);
+    head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 110, 6}, QString()).font(11);
+    head.label(QStringLiteral("KopfVonBis"), {0, ReportHeadTop + 6, 180, 6}, QString());
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 13, 60, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfDatumZeit"), {70, ReportHeadTop + 13, 110, 6}, QStringLiteral("Trainingsdatum und Zeit"));
     r.addSection(QStringLiteral("Bereich2"), SectionRole::GroupHeader, 7)
         .textBox(QStringLiteral("Taubennummer"), {0, 1, 60, 6}, QStringLiteral("Nummer"))
         .font(10, true);
@@ -111,11 +91,11 @@ Report StatistikLayout()
 Report ZRanglisteLayout()
 {
     Report r(QStringLiteral("rptZRangliste"));
-    ReportSection &head = AddPageHeader(r, PageHeader, 32, QStringLiteral("Rangliste"));
-    head.label(QStringLiteral("KopfLabel6"), {0, 17, 180, 6}, QStringLiteral("Trainingsflug")).font(11, true).centred();
-    ColumnTitle(head, QStringLiteral("KopfName"), {0, 25, 70, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, 25, 50, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {125, 25, 55, 6}, QStringLiteral("Trainingszeit"));
+    ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 14, QStringLiteral("Rangliste"));
+    head.label(QStringLiteral("KopfLabel6"), {0, ReportHeadTop, 180, 6}, QStringLiteral("Trainingsflug")).font(11, true).centred();
+    ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 7, 70, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, ReportHeadTop + 7, 50, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {125, ReportHeadTop + 7, 55, 6}, QStringLiteral("Trainingszeit"));
     r.addSection(QStringLiteral("Bereich1"), SectionRole::GroupHeader, 7)
         .textBox(QStringLiteral("Zuechtername"), {0, 1, 70, 6}, QStringLiteral("Name"))
         .font(10, true);
@@ -132,12 +112,12 @@ Report ZRanglisteLayout()
 Report ZTZuechterLayout()
 {
     Report r(QStringLiteral("rptZTZuechter"));
-    ReportSection &head = AddPageHeader(r, PageHeader, 32, QStringLiteral("Zuordnungstabelle"),
+    ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 14, QStringLiteral("Zuordnungstabelle"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
-    head.label(QStringLiteral("KopfName"), {0, 18, 20, 6}, QStringLiteral("Name:")).font(11, true);
-    head.label(QStringLiteral("Zuechtername"), {20, 18, 110, 6}, QString()).font(11);
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, 25, 55, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfERing"), {60, 25, 45, 6}, QStringLiteral("El. Ring"));
+    head.label(QStringLiteral("KopfName"), {0, ReportHeadTop, 20, 6}, QStringLiteral("Name:")).font(11, true);
+    head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 110, 6}, QString()).font(11);
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 7, 55, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {60, ReportHeadTop + 7, 45, 6}, QStringLiteral("El. Ring"));
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
     detail.textBox(QStringLiteral("Taubennummer"), {0, 0, 55, 5}, QStringLiteral("Nummer"));
     detail.textBox(QStringLiteral("ERing"), {60, 0, 45, 5}, QStringLiteral("ERing"));
@@ -151,12 +131,12 @@ Report ZTZuechterLayout()
 Report ZTAlleLayout()
 {
     Report r(QStringLiteral("rptZTAlle"));
-    ReportSection &head = AddPageHeader(r, PageHeader, 26, QStringLiteral("Zuordnungstabelle"),
+    ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 8, QStringLiteral("Zuordnungstabelle"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
-    ColumnTitle(head, QStringLiteral("KopfName"), {0, 19, 50, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {50, 19, 45, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfERing"), {95, 19, 30, 6}, QStringLiteral("El. Ring"));
-    ColumnTitle(head, QStringLiteral("KopfGroup"), {125, 19, 20, 6}, QStringLiteral("Gruppe"));
+    ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 1, 50, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {50, ReportHeadTop + 1, 45, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {95, ReportHeadTop + 1, 30, 6}, QStringLiteral("El. Ring"));
+    ColumnTitle(head, QStringLiteral("KopfGroup"), {125, ReportHeadTop + 1, 20, 6}, QStringLiteral("Gruppe"));
     ReportSection &group = r.addSection(QStringLiteral("GruppenKopf"), SectionRole::GroupHeader, 7);
     group.textBox(QStringLiteral("Zuechtername"), {0, 1, 120, 6}, QStringLiteral("Name")).font(10, true);
     group.textBox(QStringLiteral("Payed"), {150, 1, 30, 6}, QStringLiteral("Payed")).alignRight();
@@ -177,7 +157,7 @@ Report AcePointListLayout(bool byPrizesAndTime)
 {
     Report r(byPrizesAndTime ? QStringLiteral("rptZeitpunkteWertung") : QStringLiteral("rptAspunkteWertung"));
     ReportSection &head = r.addSection(QStringLiteral("Bereich2"), SectionRole::PageHeader, 30);
-    head.label(QStringLiteral("KopfLabel1"), {0, 0, 100, 7}, Title).font(14, true);
+    head.label(QStringLiteral("KopfLabel1"), {0, 0, 100, 7}, ReportTitle()).font(14, true);
     head.label(QStringLiteral("KopfLabel5"), {132, 0, 18, 5}, QStringLiteral("Seite:")).font(9);
     head.label(QStringLiteral("Seitennummer"), {150, 0, 30, 5}, QStringLiteral("%p / %P")).font(9).alignRight();
     head.label(QStringLiteral("Bezeichnung1"), {0, 9, 25, 6}, QStringLiteral("Preisflüge")).font(10, true);
@@ -265,7 +245,7 @@ void AssignmentTitles(Report &r)
 std::optional<Report> BreederAssignmentReport(qint32 breederId, const QString &breederName)
 {
     QSqlQuery q = ExecBound(QStringLiteral("SELECT * FROM Tauben WHERE ZuechterID=? ORDER BY rowid"), {breederId});
-    const QVector<QVariantMap> rows = Rows(q);
+    const QVector<QVariantMap> rows = QueryRows(q);
     if (rows.isEmpty())
         return std::nullopt;
     Report r = ZTZuechterLayout();
@@ -285,12 +265,12 @@ std::optional<Report> AllAssignmentsReport()
     QSqlQuery breeders = ExecBound(QStringLiteral("SELECT * FROM Zuechter ORDER BY Name"));
     QVector<ReportRecord> records;
     QHash<qint64, int> recordOf;
-    for (const QVariantMap &row : Rows(breeders)) {
+    for (const QVariantMap &row : QueryRows(breeders)) {
         recordOf.insert(row.value(QStringLiteral("ID")).toLongLong(), records.size());
         records.append({row, {{QStringLiteral("Zuordnungstabelle"), {}}}});
     }
     QSqlQuery birds = ExecBound(QStringLiteral("SELECT * FROM Tauben ORDER BY Nummer"));
-    for (const QVariantMap &row : Rows(birds)) {
+    for (const QVariantMap &row : QueryRows(birds)) {
         const auto it = recordOf.constFind(row.value(QStringLiteral("ZuechterID")).toLongLong());
         if (it != recordOf.constEnd())
             records[*it].children[QStringLiteral("Zuordnungstabelle")].append(row);
@@ -324,7 +304,7 @@ Report TrainingByBreederReport()
     QSqlQuery q = ExecBound(QStringLiteral("SELECT T.Nummer, R.Name, R.Konstatiert, R.Sec, R.Ankunft FROM Tauben T "
                                            "JOIN Training R ON T.Nummer=R.TaubenNr "
                                            "ORDER BY R.Name, R.Konstatiert, R.Sec"));
-    const QVector<ReportRecord> records = GroupRecords(Rows(q), QStringLiteral("Name"), QStringLiteral("Rangliste"),
+    const QVector<ReportRecord> records = GroupRecords(QueryRows(q), QStringLiteral("Name"), QStringLiteral("Rangliste"),
                                                        QStringLiteral("Taubenanzahl"));
     qint64 birds = 0;
     for (const ReportRecord &record : records)
@@ -361,7 +341,7 @@ std::optional<Report> AcePointListReport(const QString &flightNames)
                                            "FROM AspunktePrint JOIN Tauben ON Tauben.Nummer=AspunktePrint.AsTaubennummer "
                                            "JOIN Zuechter ON Zuechter.ID=Tauben.ZuechterID")
                             + order);
-    const QVector<QVariantMap> rows = Rows(q);
+    const QVector<QVariantMap> rows = QueryRows(q);
     if (rows.isEmpty())
         return std::nullopt;
     const bool byTime = AceListModeFor(a, p) == AceListMode::ListByPrizesAndTime;
