@@ -236,7 +236,11 @@ public:
     // The sort order of the spreadsheet export as the sort-order dialog gives it ("Nummer",
     // "ZuechterName" or "TaubenNummer"; empty when cancelled). Unset: no order is chosen.
     std::function<QString()> ExcelSortOrder;
-    // The progress panel of the spreadsheet exchange (made on first use).
+    // The progress panel of the spreadsheet exchange (made on first use): its mark moves in steps
+    // of 45 twips and turns at the panel's ends.
+    void ShowExcelProgress(const QString &caption);
+    void StepExcelProgress(bool &movingRight);
+    void HideExcelProgress();
     QWidget *picExcel = nullptr;
     QLabel *imgExcel = nullptr;
     QLabel *lblExcel = nullptr;
@@ -313,9 +317,6 @@ private:
 
     // Backup and data exchange (frmMainExchange.cpp).
     void attachExchangeCommands();
-    void ShowExcelProgress(const QString &caption);
-    void StepExcelProgress(bool &movingRight);
-    void HideExcelProgress();
     std::shared_ptr<CellExchange> m_excelLink; // stays linked after a run, as the link of a text box
     int m_excelMarkLeft = 0;                   // twips
 

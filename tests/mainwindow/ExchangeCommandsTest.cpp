@@ -3,11 +3,13 @@
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Win1252.h"
+#include "mainwindow/MainLayout.h"
 #include "support/ExchangeFixture.h"
 #include "support/FileDialogRecorder.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTime>
@@ -190,4 +192,34 @@ TEST_F(ExchangeCommands, TheSpreadsheetExchangeRunsOnlyWhenChosenAndAfterOk)
     window->ImportExcelIfEnabled();
     EXPECT_EQ(boxes.texts().value(1), "Fehler #282:\r\nDie Tabelle konnte nicht importiert werden!\r\n"
                                       "Entweder ist sie leer, nicht eindeutig geoeffnet oder hat ein falsches Format!");
+}
+
+// The mark moves right in steps of 45 twips until it nears the panel's right end, then back to
+// exactly 0, where it turns again.
+TEST_F(ExchangeCommands, TheProgressMarkSwingsBetweenThePanelsEnds)
+{
+    start();
+    window->resize(1024, 768);
+    window->ShowExcelProgress("Exportiere Excel-Tabelle");
+    EXPECT_TRUE(window->picExcel->isVisibleTo(window.get()));
+    EXPECT_EQ(window->lblExcel->text(), "Exportiere Excel-Tabelle");
+    const double dpi = DpiOf(window->picExcel);
+    bool movingRight = true;
+    int steps = 0;
+    while (movingRight && steps < 1000) {
+        window->StepExcelProgress(movingRight);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 85); // 85 × 45 = 3825: with the mark's 600 beyond 4500 − 100
+    EXPECT_EQ(window->imgExcel->x(), TwipsToPixels(3825, dpi));
+    if (const QByteArray shot = qgetenv("CORVANA_SCREENSHOTS"); !shot.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shot) + "/excel-progress.png");
+    while (!movingRight && steps < 1000) {
+        window->StepExcelProgress(movingRight);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 170);
+    EXPECT_EQ(window->imgExcel->x(), 0);
+    window->HideExcelProgress();
+    EXPECT_FALSE(window->picExcel->isVisibleTo(window.get()));
 }
