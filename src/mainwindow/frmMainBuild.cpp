@@ -3,6 +3,7 @@
 
 #include "masterdata/DialogKit.h"
 #include "mainwindow/Lamp.h"
+#include "mainwindow/ListColumns.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainToolBar.h"
@@ -168,8 +169,8 @@ QTreeWidget *frmMain::newList(QWidget *parent, const QString &name, const QStrin
     list->setAllColumnsShowFocus(true);
     list->setHeaderLabels(headers);
     list->header()->setMinimumSectionSize(0);
-    list->header()->setDefaultSectionSize(110);
     list->setFont(QFont(font, 10));
+    FitColumnsToContents(list);
     return list;
 }
 
@@ -280,7 +281,6 @@ void frmMain::buildOtherLists(QWidget *client)
     connect(ReiseplanListe, &QTreeWidget::itemDoubleClicked, this, [this] { ToolBar->clickAt(2); });
     lstTrainingsdaten = newList(client, QStringLiteral("lstTrainingsdaten"), {QStringLiteral("Datum"), QStringLiteral("Info")},
                                 QStringLiteral("MS Sans Serif"));
-    lstTrainingsdaten->header()->resizeSection(0, 160);
 }
 
 void frmMain::buildClockUnitPanel(QWidget *client)

@@ -3,9 +3,13 @@
 #include "data/Database.h"
 
 #include <QLabel>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 const QStringList MasterDataButtons = {QStringLiteral("Neu"),      QStringLiteral("Eigenschaften"), QStringLiteral("Loeschen"),
@@ -410,4 +414,39 @@ TEST_F(ModesTest, AFailingDatabaseLeavesTheEntryOnTheStartBoard)
     EXPECT_FALSE(window->IsShown(window->ToolBar));
     EXPECT_FALSE(window->IsShown(window->StatusBar));
     EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("Fehler beim oeffnen der Datenbank!")));
+}
+
+// Every column is as wide as its header and its widest value; the last one takes the rest.
+TEST_F(ModesTest, ListColumnsFitTheirValuesAndTheLastTakesTheRest)
+{
+    const qint64 breeder = insertBreeder(QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne"),
+                                         {{QStringLiteral("Adresse"), QStringLiteral("Am alten Taubenschlag 12, 58507 Lüdenscheid")}});
+    insertPigeon(QStringLiteral("DV-04007-2024-1234567"), breeder, {{QStringLiteral("ERing"), QStringLiteral("A1B2C3D4")}});
+    insertFlight(QStringLiteral("Hannover-Langenhagen Flughafen"), QStringLiteral("2026-05-12 07:30:00"),
+                 {{QStringLiteral("Laenge"), 9.73}, {QStringLiteral("LGrad"), 9}, {QStringLiteral("LMin"), 43},
+                  {QStringLiteral("LSec"), 48.5}, {QStringLiteral("Breite"), 52.37}, {QStringLiteral("BGrad"), 52},
+                  {QStringLiteral("BMin"), 22}, {QStringLiteral("BSec"), 12.25}, {QStringLiteral("Entfernung"), 1285400},
+                  {QStringLiteral("MinSpeed"), 1050.5}, {QStringLiteral("Endzeit"), QStringLiteral("2026-05-12 20:15:00")}});
+    start();
+    attachEveryToolbarCommand();
+    window->resize(1024, 768);
+    window->show();
+    for (const auto &[enter, list] : {std::pair<std::function<void()>, QTreeWidget *>{[this] { window->mnuErfassen_Click(); }, window->ZListe},
+                                      {[this] { window->mnuErfassen_Click(); }, window->TListe},
+                                      {[this] { window->mnuReiseplan_Click(); }, window->ReiseplanListe}}) {
+        enter();
+        QApplication::processEvents();
+        const QHeaderView *header = list->header();
+        const int last = header->count() - 1;
+        for (int column = 0; column < last; ++column) {
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                EXPECT_GT(header->sectionSize(column),
+                          QFontMetrics(list->font()).horizontalAdvance(list->topLevelItem(row)->text(column)))
+                    << list->objectName().toStdString() << column;
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << list->objectName().toStdString() << column;
+        }
+        EXPECT_EQ(header->sectionPosition(last) + header->sectionSize(last), list->viewport()->width())
+            << list->objectName().toStdString();
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << list->objectName().toStdString();
+    }
 }

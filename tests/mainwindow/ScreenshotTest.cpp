@@ -4,37 +4,78 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QTreeWidget>
 
 // Pictures of every work mode at two window sizes, for looking at the layout. Runs only when
 // CORVANA_SCREENSHOTS names the folder to write them into (scripts/screenshots.sh).
 class Screenshots : public MainWindowTest
 {
 protected:
+    // 20 breeders with long names and addresses, 100 pigeons each, flights with long places.
     void fillSampleData()
     {
-        const qint64 mueller = insertBreeder(QStringLiteral("Müller, Jürgen"),
-                                             {{QStringLiteral("Adresse"), QStringLiteral("Hauptstraße 12, Köln")},
-                                              {QStringLiteral("Land"), QStringLiteral("D")},
-                                              {QStringLiteral("Payed"), QStringLiteral("OK")},
-                                              {QStringLiteral("Mobil_Land"), QStringLiteral("49")},
-                                              {QStringLiteral("Mobil_Nummer"), QStringLiteral("1701234567")}});
-        insertBreeder(QStringLiteral("O'Brien, Seán"), {{QStringLiteral("Land"), QStringLiteral("IRL")},
-                                                        {QStringLiteral("Payed"), QStringLiteral("-")}});
-        for (int i = 1; i <= 12; ++i)
-            insertPigeon(QStringLiteral("DV-0%1-24-%2").arg(400 + i).arg(i * 7), mueller,
-                         {{QStringLiteral("ERing"), i % 4 ? QStringLiteral("A1B2C3%1").arg(i, 2, 16, QLatin1Char('0')).toUpper()
-                                                          : QStringLiteral("FFFFFFFF")},
-                          {QStringLiteral("TName"), QStringLiteral("Taube %1").arg(i)},
-                          {QStringLiteral("Farbe"), QStringLiteral("blau")}});
-        insertFlight(QStringLiteral("Hannover"), QStringLiteral("2026-05-12 07:30:00"),
+        for (int b = 1; b <= 20; ++b) {
+            const qint64 breeder = insertBreeder(
+                QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne %1").arg(b, 2, 10, QLatin1Char('0')),
+                {{QStringLiteral("Adresse"), QStringLiteral("Am alten Taubenschlag %1, 58507 Lüdenscheid").arg(b)},
+                 {QStringLiteral("Land"), b % 3 ? QStringLiteral("Deutschland") : QStringLiteral("Niederlande")},
+                 {QStringLiteral("Payed"), b % 2 ? QStringLiteral("OK") : QString()},
+                 {QStringLiteral("Mobil_Land"), QStringLiteral("0049")},
+                 {QStringLiteral("Mobil_Nummer"), QStringLiteral("17012345%1").arg(b, 2, 10, QLatin1Char('0'))}});
+            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                   "INSERT INTO Tauben (Nummer, ZuechterID, TName, ERing, Farbe, Gruppe, Abstammungbez) "
+                                   "SELECT printf('DV-0%d-24-%d', 4000 + ?, 1000 + i), ?, printf('Blaue Witwe Nr. %d', i), "
+                                   "CASE WHEN i % 9 = 0 THEN 'FFFFFFFF' ELSE printf('A1B2%04X', ? * 100 + i) END, "
+                                   "'dunkelgehämmert', 'Jährige', CASE WHEN i % 5 = 0 THEN '.pdf' ELSE '' END FROM n"),
+                    {b, breeder, b});
+        }
+        insertFlight(QStringLiteral("Hannover-Langenhagen Flughafen"), QStringLiteral("2026-05-12 07:30:00"),
                      {{QStringLiteral("Laenge"), 9.73}, {QStringLiteral("LGrad"), 9}, {QStringLiteral("LMin"), 43},
                       {QStringLiteral("LSec"), 48.5}, {QStringLiteral("Breite"), 52.37}, {QStringLiteral("BGrad"), 52},
-                      {QStringLiteral("BMin"), 22}, {QStringLiteral("BSec"), 12.25}, {QStringLiteral("Entfernung"), 285400},
-                      {QStringLiteral("MinSpeed"), 800}, {QStringLiteral("Endzeit"), QStringLiteral("2026-05-12 20:15:00")}});
-        insertFlight(QStringLiteral("Würzburg"), QStringLiteral("2026-05-19 07:00:00"), {{QStringLiteral("Entfernung"), 198000}});
-        db.insert(QStringLiteral("STraining"), {{QStringLiteral("STrainingID"), 1},
-                                                {QStringLiteral("Datum"), QStringLiteral("2026-04-20 10:00:00")},
-                                                {QStringLiteral("Info"), QStringLiteral("Vortraining 20 km")}});
+                      {QStringLiteral("BMin"), 22}, {QStringLiteral("BSec"), 12.25}, {QStringLiteral("Entfernung"), 1285400},
+                      {QStringLiteral("MinSpeed"), 1050.5}, {QStringLiteral("Endzeit"), QStringLiteral("2026-05-12 20:15:00")},
+                      {QStringLiteral("Gesetzt"), 1999}, {QStringLiteral("Konstatiert"), 1875}});
+        for (int f = 1; f <= 14; ++f)
+            insertFlight(QStringLiteral("Würzburg-Heidingsfeld %1").arg(f), QStringLiteral("2026-05-19 07:00:00"),
+                         {{QStringLiteral("Entfernung"), 198000 + f * 1000}});
+        for (int t = 1; t <= 6; ++t)
+            db.insert(QStringLiteral("STraining"), {{QStringLiteral("STrainingID"), t},
+                                                    {QStringLiteral("Datum"), QStringLiteral("2026-04-2%1 10:00:00").arg(t)},
+                                                    {QStringLiteral("Info"), QStringLiteral("Vortraining %1 km ab Autobahnparkplatz").arg(t * 20)}});
+    }
+
+    // Rows as basketing and clocking show them, so that their columns can be judged.
+    void fillArrivalLists()
+    {
+        for (QTreeWidget *list : {window->EinsatzListe, window->Top5Liste, window->Konstatierliste})
+            list->clear();
+        for (int i = 1; i <= 30; ++i) {
+            auto *basketed = new QTreeWidgetItem(window->EinsatzListe);
+            basketed->setText(0, QString::number(i));
+            basketed->setText(1, QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"));
+            basketed->setText(2, QStringLiteral("DV-04007-24-%1").arg(1000 + i));
+            basketed->setText(3, QStringLiteral("12.05.2026 06:%1:17").arg(10 + i));
+            for (QTreeWidget *list : {window->Top5Liste, window->Konstatierliste}) {
+                if (list == window->Top5Liste && i > 5)
+                    continue;
+                auto *arrival = new QTreeWidgetItem(list);
+                const QStringList cells = {QString(), QString::number(i), QStringLiteral("DV-04007-24-%1").arg(1000 + i),
+                                           QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"),
+                                           QStringLiteral("12.05.2026 11:%1:17,45").arg(10 + i),
+                                           QStringLiteral("1.234,567"), QStringLiteral("2")};
+                for (int c = 0; c < cells.size(); ++c)
+                    arrival->setText(c, cells.at(c));
+            }
+        }
+        window->Taubennummer->setText(QStringLiteral("DV-04007-24-1030"));
+        window->Uhrzeit->setText(QStringLiteral("06:40:17"));
+        window->Datum->setText(QStringLiteral("12.05.2026"));
+        window->Zuechtername->setText(QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"));
+        window->TaubenGesetzt->setText(QStringLiteral("100"));
+        window->TaubenGesamt->setText(QStringLiteral("100"));
+        window->GesamtGesetzt->setText(QStringLiteral("1999"));
+        window->GesamtKonstatiert->setText(QStringLiteral("1875"));
+        window->lblAntennen->setText(QStringLiteral("Antennen: 1, 2, 3, 4"));
     }
 
     void pretend(std::initializer_list<QWidget *> shown, const QString &heading, QLabel *image)
@@ -80,6 +121,7 @@ TEST_F(Screenshots, EveryModeAtTwoSizes)
         shoot(folder, QStringLiteral("3-race-plan"));
         window->mnuOpenTraining_Click();
         shoot(folder, QStringLiteral("4-saved-trainings"));
+        fillArrivalLists();
         pretend({window->EinsatzListe, window->Frame[0], window->Frame[1], window->Frame[2], window->KavroDisp},
                 QStringLiteral("Einsetzen fuer den Flug: Hannover (12.05.2026)"), window->ImgEinsetzen);
         shoot(folder, QStringLiteral("5-basketing-layout"));
