@@ -28,6 +28,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace {
@@ -111,11 +112,16 @@ private:
 };
 
 // A loft of LoftSize pigeons and one flight; the first `basketed` pigeons basketed, the first
-// `clocked` of them with their arrival stored.
-bool prepareLoft(const QTemporaryDir &folder, int basketed, int clocked)
+// `clocked` of them with their arrival stored. `settings` are written first; the loft is ready
+// when the settings files are at least two seconds old.
+bool prepareLoft(const QTemporaryDir &folder, int basketed, int clocked, void (*settings)() = nullptr)
 {
     if (!OpenFreshDatabase(folder))
         return false;
+    QElapsedTimer sinceSettings;
+    sinceSettings.start();
+    if (settings)
+        settings();
     DbTransaction transaction;
     for (int b = 1; b <= LoftSize / PigeonsPerBreeder; ++b)
         ExecBound(QStringLiteral("INSERT INTO Zuechter (Name, Payed, Land) VALUES (?, 'OK', 'Deutschland')"),
@@ -133,6 +139,8 @@ bool prepareLoft(const QTemporaryDir &folder, int basketed, int clocked)
     }
     ExecBound(QStringLiteral("UPDATE Reiseplan SET Gesetzt=? WHERE ID=?"), {basketed, Global::CurrentFlightID});
     transaction.commit();
+    if (settings)
+        QThread::msleep(qMax<qint64>(0, 2100 - sinceSettings.elapsed()));
     return true;
 }
 
@@ -191,7 +199,9 @@ QByteArray lineOf(int n)
 }
 
 // 25 % prizes, grey rows after them and the live list on (no service address: posts are queued,
-// none is sent); the clock unit reports the arrivals.
+// none is sent); the clock unit reports the arrivals. Written before the loft is filled: on a race
+// day the settings files were written long before (a file changed in the last two seconds is
+// compared with its copy at each read).
 void setUpPrizeFlight()
 {
     SettingsIni().SetStringValue(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("True"));
@@ -208,11 +218,10 @@ void BM_ClockingPass(benchmark::State &state)
     ProgramStateRestorer restorer;
     const int firstBird = int(state.range(0)) - Passes;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, LoftSize, firstBird)) {
+    if (!prepareLoft(folder, LoftSize, firstBird, setUpPrizeFlight)) {
         state.SkipWithError("no database");
         return;
     }
-    setUpPrizeFlight();
     KavroCom::Timings.lineSettle = 0;
     KavroCom::Timings.lineAckDelay = 0;
     Pty unit;
@@ -247,11 +256,10 @@ void BM_RestartClocking(benchmark::State &state)
 {
     ProgramStateRestorer restorer;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, LoftSize, int(state.range(0)))) {
+    if (!prepareLoft(folder, LoftSize, int(state.range(0)), setUpPrizeFlight)) {
         state.SkipWithError("no database");
         return;
     }
-    setUpPrizeFlight();
     RaceDayWindow window(true);
     ClockingState clocking;
     for (auto _ : state) {

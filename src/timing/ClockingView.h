@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class QTreeWidget;
 
 // The number of arrivals Top5Liste holds; later prize arrivals go to Konstatierliste.
@@ -28,6 +30,11 @@ struct ClockingState
     QString releaseText;             // the release as the rank page's head shows it
     QString prizeBaseText;           // Reiseplan.FlAspunkte
     bool liveListOn = false;         // arrivals are posted to the live list
+    // The first bird's arrival (whole seconds; invalid while none is stored), kept so that an
+    // arrival's lag is found without a look through the flight: set by the start of clocking
+    // from the stored arrivals and moved by each stored arrival that is earlier. Empty: not
+    // known yet, looked up in the database by the next arrival.
+    std::optional<QDateTime> firstArrival;
 };
 
 // What the clocking of a flight shows in the main window (frmMain gives it).

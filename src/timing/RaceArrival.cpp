@@ -96,19 +96,6 @@ void postToLiveList(const ClockedArrival &arrival, const ClockingState &state, q
     SendLiveArrivals(live, state.flightId, latest);
 }
 
-// "+hh:nn:ss" behind the first bird clocked, hundredths not counted; empty for the first bird.
-QString lagBehindFirst(qint32 flightId, const QDateTime &arrival)
-{
-    const QVariant first = ScalarBound(QStringLiteral("SELECT Konstatiert FROM Flugdaten WHERE FlugID=? "
-                                                      "AND Konstatiert IS NOT NULL AND Konstatiert<>'' "
-                                                      "ORDER BY Konstatiert, Sec LIMIT 1"),
-                                       {flightId});
-    const QDateTime firstArrival = DbDateTimeValue(first);
-    if (!firstArrival.isValid() || arrival < firstArrival)
-        return QString();
-    return TimeToFirst(firstArrival, 0, arrival, 0).time2first;
-}
-
 void showRefusal(RaceArrivalStore outcome)
 {
     const QString first = outcome == RaceArrivalStore::AtBasketingTime
@@ -208,20 +195,37 @@ PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &st
     return published;
 }
 
-RaceArrivalStore StoreRaceArrival(const ReceivedRecord &record, const QString &ringNumber, qint32 flightId)
+QDateTime FirstStoredArrival(qint32 flightId)
 {
+    return DbDateTimeValue(ScalarBound(QStringLiteral("SELECT Konstatiert FROM Flugdaten WHERE FlugID=? "
+                                                      "AND Konstatiert IS NOT NULL AND Konstatiert<>'' "
+                                                      "ORDER BY Konstatiert, Sec LIMIT 1"),
+                                       {flightId}));
+}
+
+QString LagBehindFirst(const QDateTime &first, const QDateTime &arrival)
+{
+    if (!first.isValid() || arrival < first)
+        return QString();
+    return TimeToFirst(first, 0, arrival, 0).time2first;
+}
+
+RaceArrivalStore StoreRaceArrival(const ReceivedRecord &record, const QString &ringNumber, ClockingState &state)
+{
+    const qint32 flightId = state.flightId;
     QString sql = QStringLiteral("SELECT Gesetzt, Konstatiert FROM Flugdaten WHERE TaubenNr=? AND FlugID=?");
     QVariantList values{ringNumber, flightId};
     if (!record.checkField.isEmpty() && Global::BasketingByStationAntenna) {
         sql += QStringLiteral(" AND Ghm=?");
         values << record.checkField;
     }
-    QSqlQuery entries = ExecBound(sql, values);
-    if (!entries.next())
-        return RaceArrivalStore::NotBasketed;
-    const QVariant gesetzt = entries.value(0);
-    const QVariant konstatiert = entries.value(1);
-    if (entries.next())
+    QSqlQuery &entries = ExecKept(sql, values);
+    const bool found = entries.next();
+    const QVariant gesetzt = found ? entries.value(0) : QVariant();
+    const QVariant konstatiert = found ? entries.value(1) : QVariant();
+    const bool single = found && !entries.next();
+    entries.finish();
+    if (!single)
         return RaceArrivalStore::NotBasketed;
     if (!konstatiert.isNull() && !konstatiert.toString().isEmpty())
         return RaceArrivalStore::AlreadyClocked;
@@ -232,16 +236,20 @@ RaceArrivalStore StoreRaceArrival(const ReceivedRecord &record, const QString &r
         if (basketedAt.isValid() && basketedAt > record.receivedTime)
             return RaceArrivalStore::BeforeBasketingTime;
     }
-    const QString lag = lagBehindFirst(flightId, record.receivedTime);
+    if (!state.firstArrival)
+        state.firstArrival = FirstStoredArrival(flightId);
+    const QString lag = LagBehindFirst(*state.firstArrival, record.receivedTime);
     const QString arrivalTime = DbDateTimeText(record.receivedTime);
     const double sec = record.receivedSec;
     if (Global::ReaderIsMasterUnit)
-        ExecBound(QStringLiteral("UPDATE Flugdaten SET Konstatiert=?, Sec=?, AntennenNr=?, Time2first=? "
-                                 "WHERE TaubenNr=? AND FlugID=?"),
-                  {arrivalTime, sec, int(record.antenna), lag, ringNumber, flightId});
+        ExecKept(QStringLiteral("UPDATE Flugdaten SET Konstatiert=?, Sec=?, AntennenNr=?, Time2first=? "
+                                "WHERE TaubenNr=? AND FlugID=?"),
+                 {arrivalTime, sec, int(record.antenna), lag, ringNumber, flightId});
     else
-        ExecBound(QStringLiteral("UPDATE Flugdaten SET Konstatiert=?, Sec=?, Time2first=? WHERE TaubenNr=? AND FlugID=?"),
-                  {arrivalTime, sec, lag, ringNumber, flightId});
+        ExecKept(QStringLiteral("UPDATE Flugdaten SET Konstatiert=?, Sec=?, Time2first=? WHERE TaubenNr=? AND FlugID=?"),
+                 {arrivalTime, sec, lag, ringNumber, flightId});
+    if (!state.firstArrival->isValid() || record.receivedTime < *state.firstArrival)
+        state.firstArrival = record.receivedTime;
     return RaceArrivalStore::Stored;
 }
 
@@ -251,7 +259,7 @@ StageEnd ClockRaceArrival(const ReceivedRecord &record, const RingLookup &lookup
     if (!lookup.found())
         return StageEnd::Finish;
     const ClockedArrival arrival = arrivalOf(record, lookup);
-    const RaceArrivalStore outcome = StoreRaceArrival(record, arrival.ringNumber, state.flightId);
+    const RaceArrivalStore outcome = StoreRaceArrival(record, arrival.ringNumber, state);
     if (outcome == RaceArrivalStore::AtBasketingTime || outcome == RaceArrivalStore::BeforeBasketingTime) {
         showRefusal(outcome);
         return StageEnd::EndPass;

@@ -81,8 +81,15 @@ enum class RaceArrivalStore {
     BeforeBasketingTime // clock unit: the arrival time lies before the basketing time
 };
 // Writes Konstatiert, Sec, AntennenNr (clock unit only) and Time2first, the lag behind the first
-// bird clocked. Database failures throw SqlFailure.
-RaceArrivalStore StoreRaceArrival(const ReceivedRecord &record, const QString &ringNumber, qint32 flightId);
+// bird clocked, into the entry of state.flightId, and keeps state.firstArrival. Database failures
+// throw SqlFailure.
+RaceArrivalStore StoreRaceArrival(const ReceivedRecord &record, const QString &ringNumber, ClockingState &state);
+
+// The earliest arrival stored in the flight's entries (invalid when there is none).
+QDateTime FirstStoredArrival(qint32 flightId);
+// "+hh:nn:ss" behind the first bird `first`, hundredths not counted; empty without a first bird
+// and for an arrival before it.
+QString LagBehindFirst(const QDateTime &first, const QDateTime &arrival);
 
 // The race-arrival stage of the receive handler (ClockingMode, prize flight): stores the arrival,
 // then publishes and prints it. Once the arrival is stored, a failing later step is skipped and

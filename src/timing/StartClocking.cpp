@@ -141,6 +141,7 @@ void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterv
     state.clockedCount = 0;
     state.withinPrizes = true;
     state.listEndWritten = false;
+    state.firstArrival = arrivals.isEmpty() ? QDateTime() : arrivals.first().konstatiert;
     const ArrivalSettings settings = ReadArrivalSettings();
     bool antennaCounted = false;
     for (const ClockedArrival &arrival : arrivals) {

@@ -21,9 +21,9 @@ TEST_F(ClockingArrivalTest, StoresTheArrivalWithItsLagBehindTheFirstBird)
 {
     basketPigeons(3);
     const QDate nextDay(2024, 5, 25);
-    EXPECT_EQ(StoreRaceArrival(readOf(1, T(10, 0, 5), 67), ringOf(1), flightId), RaceArrivalStore::Stored);
-    EXPECT_EQ(StoreRaceArrival(readOf(2, T(10, 1, 28), 12), ringOf(2), flightId), RaceArrivalStore::Stored);
-    EXPECT_EQ(StoreRaceArrival(readOf(3, T(11, 0, 5), 0, 0, nextDay), ringOf(3), flightId), RaceArrivalStore::Stored);
+    EXPECT_EQ(StoreRaceArrival(readOf(1, T(10, 0, 5), 67), ringOf(1), state), RaceArrivalStore::Stored);
+    EXPECT_EQ(StoreRaceArrival(readOf(2, T(10, 1, 28), 12), ringOf(2), state), RaceArrivalStore::Stored);
+    EXPECT_EQ(StoreRaceArrival(readOf(3, T(11, 0, 5), 0, 0, nextDay), ringOf(3), state), RaceArrivalStore::Stored);
 
     EXPECT_EQ(entry(1, "Konstatiert").toString(), QStringLiteral("2024-05-24 10:00:05"));
     EXPECT_FLOAT_EQ(entry(1, "Sec").toFloat(), 12345.67f);
@@ -38,9 +38,29 @@ TEST_F(ClockingArrivalTest, StoresTheArrivalWithItsLagBehindTheFirstBird)
 TEST_F(ClockingArrivalTest, ABirdEarlierThanTheFirstStoredGetsNoLag)
 {
     basketPigeons(2);
-    ASSERT_EQ(StoreRaceArrival(readOf(1, T(10, 5, 0), 0), ringOf(1), flightId), RaceArrivalStore::Stored);
-    ASSERT_EQ(StoreRaceArrival(readOf(2, T(10, 0, 0), 0), ringOf(2), flightId), RaceArrivalStore::Stored);
+    ASSERT_EQ(StoreRaceArrival(readOf(1, T(10, 5, 0), 0), ringOf(1), state), RaceArrivalStore::Stored);
+    ASSERT_EQ(StoreRaceArrival(readOf(2, T(10, 0, 0), 0), ringOf(2), state), RaceArrivalStore::Stored);
     EXPECT_EQ(entry(2, "Time2first").toString(), QString());
+}
+
+// The first bird is kept in the clocking state: an earlier bird takes its place, and the start of
+// clocking finds it again among the stored arrivals (also one stored while clocking was off).
+TEST_F(ClockingArrivalTest, TheLagCountsFromTheFirstBirdAcrossARestart)
+{
+    basketPigeons(5);
+    startClocking(5);
+    clock(2, T(10, 1, 0));
+    clock(1, T(10, 0, 5), 50);
+    EXPECT_EQ(entry(1, "Time2first").toString(), QString());
+    clock(3, T(10, 2, 5));
+    EXPECT_EQ(entry(3, "Time2first").toString(), QStringLiteral("+00:02:00"));
+
+    db.exec(QStringLiteral("UPDATE Flugdaten SET Konstatiert='2024-05-24 09:59:05', Sec=0 WHERE TaubenNr=?"), {ringOf(4)});
+    startClocking(5);
+    ASSERT_TRUE(state.firstArrival.has_value());
+    EXPECT_EQ(*state.firstArrival, QDateTime(QDate(2024, 5, 24), T(9, 59, 5)));
+    clock(5, T(10, 3, 5));
+    EXPECT_EQ(entry(5, "Time2first").toString(), QStringLiteral("+00:04:00"));
 }
 
 TEST_F(ClockingArrivalTest, IgnoresReadsThatAreNoArrivalOfThisFlight)
@@ -52,7 +72,7 @@ TEST_F(ClockingArrivalTest, IgnoresReadsThatAreNoArrivalOfThisFlight)
     basket(ringOf(3)); // two entries for one flight
     addPigeon(ringOf(4), chipOf(4), breederId);
     basket(ringOf(4), QStringLiteral("2024-05-24 05:00:00"), QStringLiteral("7A"));
-    ASSERT_EQ(StoreRaceArrival(readOf(1, T(10, 0, 0), 0), ringOf(1), flightId), RaceArrivalStore::Stored);
+    ASSERT_EQ(StoreRaceArrival(readOf(1, T(10, 0, 0), 0), ringOf(1), state), RaceArrivalStore::Stored);
 
     Global::BasketingByStationAntenna = true;
     ReceivedRecord wrongCheck = readOf(4, T(10, 2, 0), 0);
@@ -60,13 +80,13 @@ TEST_F(ClockingArrivalTest, IgnoresReadsThatAreNoArrivalOfThisFlight)
     ReceivedRecord rightCheck = wrongCheck;
     rightCheck.checkField = QStringLiteral("7a");
 
-    EXPECT_EQ(StoreRaceArrival(readOf(1, T(10, 9, 0), 0), ringOf(1), flightId), RaceArrivalStore::AlreadyClocked);
-    EXPECT_EQ(StoreRaceArrival(readOf(2, T(10, 1, 0), 0), ringOf(2), flightId), RaceArrivalStore::NotBasketed);
-    EXPECT_EQ(StoreRaceArrival(readOf(3, T(10, 1, 0), 0), ringOf(3), flightId), RaceArrivalStore::NotBasketed);
-    EXPECT_EQ(StoreRaceArrival(wrongCheck, ringOf(4), flightId), RaceArrivalStore::NotBasketed);
+    EXPECT_EQ(StoreRaceArrival(readOf(1, T(10, 9, 0), 0), ringOf(1), state), RaceArrivalStore::AlreadyClocked);
+    EXPECT_EQ(StoreRaceArrival(readOf(2, T(10, 1, 0), 0), ringOf(2), state), RaceArrivalStore::NotBasketed);
+    EXPECT_EQ(StoreRaceArrival(readOf(3, T(10, 1, 0), 0), ringOf(3), state), RaceArrivalStore::NotBasketed);
+    EXPECT_EQ(StoreRaceArrival(wrongCheck, ringOf(4), state), RaceArrivalStore::NotBasketed);
     EXPECT_EQ(entry(1, "Konstatiert").toString(), QStringLiteral("2024-05-24 10:00:00"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE Konstatiert IS NOT NULL")).toInt(), 1);
-    EXPECT_EQ(StoreRaceArrival(rightCheck, ringOf(4), flightId), RaceArrivalStore::Stored);
+    EXPECT_EQ(StoreRaceArrival(rightCheck, ringOf(4), state), RaceArrivalStore::Stored);
 }
 
 TEST_F(ClockingArrivalTest, TheClockUnitsTimeMustLieAfterTheBasketingTime)
@@ -87,7 +107,7 @@ TEST_F(ClockingArrivalTest, TheClockUnitsTimeMustLieAfterTheBasketingTime)
     for (const Case &c : cases) {
         Global::ReaderIsMasterUnit = c.clockUnit;
         const int pigeon = c.outcome == RaceArrivalStore::Stored ? ++n + 1 : 1;
-        EXPECT_EQ(StoreRaceArrival(readOf(pigeon, c.time, 0, 3), ringOf(pigeon), flightId), c.outcome) << c.time.toString();
+        EXPECT_EQ(StoreRaceArrival(readOf(pigeon, c.time, 0, 3), ringOf(pigeon), state), c.outcome) << c.time.toString();
     }
     EXPECT_TRUE(entry(1, "Konstatiert").isNull());
     EXPECT_EQ(entry(2, "AntennenNr").toInt(), 0);

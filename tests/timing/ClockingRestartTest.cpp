@@ -96,7 +96,7 @@ TEST_F(ClockingRestartTest, AFlightWithoutArrivalsStartsWithEmptyListsAndThePage
 TEST_F(ClockingRestartTest, AFlightMissingFromTheRacePlanListsWithoutSpeeds)
 {
     basketPigeons(1);
-    ASSERT_EQ(StoreRaceArrival(readOf(1, QTime(10, 0, 0), 0), ringOf(1), flightId), RaceArrivalStore::Stored);
+    ASSERT_EQ(StoreRaceArrival(readOf(1, QTime(10, 0, 0), 0), ringOf(1), state), RaceArrivalStore::Stored);
     db.exec(QStringLiteral("DELETE FROM Reiseplan"));
     startClocking(1);
     EXPECT_FALSE(state.flightDataKnown);

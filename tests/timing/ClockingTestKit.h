@@ -60,6 +60,7 @@ protected:
                                                                    {"Auflass", "2024-05-24 07:00:00"},
                                                                    {"Entfernung", 300000}}));
         Global::CurrentFlightID = flightId;
+        state.flightId = flightId;
         breederId = db.insert(QStringLiteral("Zuechter"), {{"Name", "Meier"}, {"Land", "Deutschland"}});
     }
     ~ClockingTest() override { LiveList().reset(); }
