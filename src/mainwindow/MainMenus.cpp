@@ -70,9 +70,19 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent) : QObject(parent), m_bar(ba
             action = new QAction(separator ? QString() : entry.caption, this);
             action->setSeparator(separator);
             action->setShortcut(entry.key);
+            // F8 is also a key of the lists: the entry takes it only while its menu is open, so
+            // the list keeps it.
+            if (entry.key == QKeySequence(Qt::Key_F8))
+                action->setShortcutContext(Qt::WidgetShortcut);
             action->setCheckable(entry.checkable);
             const QString name = entry.name;
-            connect(action, &QAction::triggered, this, [this, name] { trigger(name); });
+            // The check mark is the command's to set (it reads and writes it as state): the mark
+            // Qt inverts on a click is put back before the command runs.
+            connect(action, &QAction::triggered, this, [this, name, action](bool checked) {
+                if (action->isCheckable())
+                    action->setChecked(!checked);
+                trigger(name);
+            });
         }
         action->setObjectName(entry.name);
         action->setVisible(!entry.hidden);

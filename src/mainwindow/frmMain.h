@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CellExchange;
 class Lamp;
@@ -39,6 +40,9 @@ void SetItemTag(QTreeWidgetItem *item, const QString &tag);
 
 // The ring code of a pigeon that holds no chip ring.
 inline const QString NoChipCode = QStringLiteral("FFFFFFFF");
+
+// The desktop's date-and-time settings program with its arguments, when one is installed.
+std::optional<QStringList> DateTimeSettingsCommand();
 
 // The main window of Corvana. Its controls carry the names of the program's design as object
 // names; the control arrays carry their index after an underscore ("Frame_0", "LogoLabel_1",
@@ -101,6 +105,15 @@ public:
     void mnuInfo_Click();
     void Timer1_Timer();
     void Timer2_Timer();
+
+    // Menu commands of the program, extras and training menus (frmMainMenuCommands.cpp).
+    void mnuAnkunftdel_Click();
+    void mnuTraiRace_Click();
+    void mnuCOM_Click(int index);
+    void mnuZeileDrucken_Click();
+    void mnuUhrEinstellen_Click();
+    void mnuKoordinaten_Click();
+    void mnutaubenzusammenfuehren_Click();
 
     // Adds the entry of the menu tree `name` with its command (see MainMenus).
     void AddMenuCommand(const QString &name, std::function<void()> command);
@@ -265,6 +278,7 @@ private:
     void attachReceiveHandler();
     void attachBasketingCommands();
     void attachClockingCommands();
+    void attachMenuCommands();
     bool prepareFlightClocking();
     void prepareTrainingClocking();
     void showClockingControls();

@@ -323,6 +323,7 @@ void frmMain::attachCommands()
     attachBasketingCommands();
     attachClockingCommands();
     attachExchangeCommands();
+    attachMenuCommands();
 }
 
 void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)

@@ -5,11 +5,13 @@
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/ProgramFolder.h"
+#include "data/RuntimeError.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/Lamp.h"
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/frmAbout.h"
+#include "platform/Audio.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
 #include "timing/KavroCom.h"
@@ -54,7 +56,9 @@ void frmMain::Form_Unload()
     hide();
     if (Sound.PlaySoundFile) {
         PlaySound(QStringLiteral("Goodbye.wav"), false);
-        QThread::msleep(FarewellWaitMs);
+        // The farewell sound plays for the wait; where nothing can be heard there is no wait.
+        if (Audio().hasOutput())
+            QThread::msleep(FarewellWaitMs);
         if (Sound.CloseSoundFile)
             Sound.CloseSoundFile();
     }
@@ -80,10 +84,14 @@ void frmMain::PlaySound(const QString &name, bool beep)
         if (Sound.CreateSoundFolder)
             Sound.CreateSoundFolder();
     } else if (!Exist(file) && Sound.CreateSoundFile) {
-        Sound.CreateSoundFile(file);
+        try {
+            Sound.CreateSoundFile(file);
+        } catch (const RuntimeError &) {
+            // A sound that cannot be written falls back to the last sound or the tone.
+        }
     }
     if (beep)
-        QApplication::beep();
+        Audio().beep(1000, 250);
     if (Sound.CloseSoundFile)
         Sound.CloseSoundFile();
     Sound.PlaySoundFile(file);
