@@ -17,6 +17,7 @@
 namespace {
 
 const char *const TypedLimit = "typedLimit";
+constexpr int MaxStoredTextWidth = 640; // pixels
 
 class SelectAllOnFocus : public QObject
 {
@@ -88,6 +89,10 @@ void ShowStoredText(QLineEdit *box, const QString &text)
     const QVariant limit = box->property(TypedLimit);
     box->setMaxLength(std::max(limit.isValid() ? limit.toInt() : box->maxLength(), int(text.size())));
     box->setText(text);
+    // Wide enough to show the whole text, its beginning in view.
+    const int textWidth = box->fontMetrics().horizontalAdvance(text) + 2 * box->fontMetrics().averageCharWidth() + 8;
+    box->setMinimumWidth(std::max(box->minimumWidth(), std::min(textWidth, MaxStoredTextWidth)));
+    box->setCursorPosition(0);
 }
 
 void InstallKeyFilter(QLineEdit *box, const QString &allowed, bool backspaceAllowed)

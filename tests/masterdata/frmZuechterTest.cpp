@@ -208,6 +208,8 @@ TEST_F(frmZuechterTest, StoredTextsLongerThanTheFieldsStayWhole)
     // takes 30 characters.
     frmZuechter edit(main);
     auto *field = control<QLineEdit>(edit, "ZName");
+    edit.show();
+    EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(name)); // shown whole
     field->end(false);
     QTest::keyClicks(field, QStringLiteral("xyz"));
     EXPECT_EQ(field->text(), name);
