@@ -1,10 +1,13 @@
 #include "publishing/LiveList.h"
 
+#include "data/BoundSql.h"
 #include "data/CryptPassword.h"
+#include "data/Database.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/Regional.h"
 #include "data/Win1252.h"
+#include "evaluation/EvaluationRules.h"
 #include "publishing/LiveListClient.h"
 
 namespace {
@@ -132,6 +135,73 @@ qint32 LiveReplyPlacings(const QString &reply)
     return isNumber && placings >= 0 ? placings : -1;
 }
 
+namespace {
+LiveClockingFlight g_clockingFlight;
+
+QSqlQuery ClockedArrivalRows(bool training, qint32 fID)
+{
+    if (training)
+        return ExecBound(QStringLiteral(
+            "SELECT Training.TaubenNr, Training.Name, Training.Konstatiert, Training.Sec, Tauben.ZuechterID, '' "
+            "FROM Training LEFT JOIN Tauben ON Training.TaubenNr=Tauben.Nummer "
+            "WHERE Training.Konstatiert IS NOT NULL AND Training.Konstatiert<>'' "
+            "ORDER BY Training.Konstatiert, Training.Sec"));
+    return ExecBound(QStringLiteral("SELECT Flugdaten.TaubenNr, Zuechter.Name, Flugdaten.Konstatiert, Flugdaten.Sec, "
+                                    "Zuechter.ID, Zuechter.Land "
+                                    "FROM Flugdaten JOIN Tauben ON Flugdaten.TaubenNr=Tauben.Nummer "
+                                    "JOIN Zuechter ON Tauben.ZuechterID=Zuechter.ID "
+                                    "WHERE Flugdaten.FlugID=? AND Flugdaten.Konstatiert IS NOT NULL "
+                                    "AND Flugdaten.Konstatiert<>'' ORDER BY Flugdaten.Konstatiert, Flugdaten.Sec"),
+                     {fID});
+}
+
+QString ResentSpeedText(const LiveClockingFlight &flight, const QDateTime &arrival, float sec, const NightSettings &night)
+{
+    if (!flight.release.isValid() || flight.distance == 0)
+        return QString();
+    const float minutes = float(FlightMinutes(flight.release, arrival, sec));
+    const double flying = NightNeutralisation(minutes, flight.release.date(), arrival.date(), night);
+    return LiveSpeedText(flight.distance, flying, Global::MetricUnits);
+}
+} // namespace
+
+void SetLiveClockingFlight(const LiveClockingFlight &flight)
+{
+    g_clockingFlight = flight;
+}
+
+LiveClockingFlight CurrentLiveClockingFlight()
+{
+    return g_clockingFlight;
+}
+
+QList<LiveArrival> LiveResendArrivals(const LiveClockingFlight &flight, qint32 fID, qint32 serverPlacings, qint32 rank)
+{
+    const NightSettings night = ReadNightSettings();
+    QSqlQuery rows = ClockedArrivalRows(flight.training, fID);
+    QList<LiveArrival> resend;
+    QString rememberedSpeed;
+    qint32 rememberedRank = 0;
+    for (qint32 position = 1; position <= rank && rows.next(); ++position) {
+        if (position <= serverPlacings)
+            continue;
+        LiveArrival arrival;
+        arrival.ringNumber = rows.value(0).toString();
+        arrival.name = rows.value(1).toString();
+        arrival.arrival = DbDateTimeValue(rows.value(2));
+        arrival.secValue = rows.value(3).toFloat();
+        arrival.breederId = rows.value(4).isNull() ? QStringLiteral("0") : rows.value(4).toString();
+        arrival.country = rows.value(5).toString();
+        arrival.speedText = ResentSpeedText(flight, arrival.arrival, arrival.secValue, night);
+        if (arrival.speedText.isEmpty() || arrival.speedText != rememberedSpeed)
+            rememberedRank = position;
+        arrival.rank = rememberedRank;
+        rememberedSpeed = arrival.speedText;
+        resend.append(arrival);
+    }
+    return resend;
+}
+
 void SendLiveFlight(qint32 fID, const QString &place, bool trainingFlight, const QDateTime &release,
                     qint32 basketedCount, float distance, const QString &acePointText)
 {
@@ -142,7 +212,7 @@ void SendLiveFlight(qint32 fID, const QString &place, bool trainingFlight, const
 void SendLiveArrivals(const LiveArrival &arrival, qint32 fID, bool isLatest)
 {
     const QString kind = isLatest ? LiveKind::LatestArrival : LiveKind::Arrival;
-    LiveList().enqueue(MakeLiveRequest(kind, fID, LiveArrivalRecord(arrival)));
+    LiveList().enqueue(MakeLiveRequest(kind, fID, LiveArrivalRecord(arrival)), arrival.rank);
 }
 
 void SendLiveDelete(qint32 fID)

@@ -65,6 +65,25 @@ QString LiveArrivalRecord(const LiveArrival &arrival);
 // "1"/"0" for the app transfer, then the points per distance with at least two digits.
 QString LiveOrganiserRecord(bool appTransfer, qint32 pointsPerDistance);
 
+// The flight being clocked, as the resend after a "rang:" reply computes its arrivals' speeds:
+// set when clocking starts.
+struct LiveClockingFlight
+{
+    bool training = false;
+    QDateTime release;     // invalid when the release is not known
+    double distance = 0;   // metres; 0 when not known
+};
+void SetLiveClockingFlight(const LiveClockingFlight &flight);
+LiveClockingFlight CurrentLiveClockingFlight();
+
+// The arrival records to send again when the server holds `serverPlacings` arrivals and the
+// arrival just posted has `rank`: the clocked arrivals read anew from the database in arrival
+// order, those at positions serverPlacings + 1 to `rank`, each with its speed computed anew and
+// its rank by position (a row whose speed text equals the one before shares its rank, except the
+// first one sent). A prize flight's rows carry their own breeder's id and country; a training's
+// the pigeon's breeder id and no country.
+QList<LiveArrival> LiveResendArrivals(const LiveClockingFlight &flight, qint32 fID, qint32 serverPlacings, qint32 rank);
+
 // The server's count of placings in a reply "...error:0;rang:<n>", or -1 when the reply carries
 // no such count.
 qint32 LiveReplyPlacings(const QString &reply);
@@ -74,7 +93,8 @@ qint32 LiveReplyPlacings(const QString &reply);
 void SendLiveFlight(qint32 fID, const QString &place, bool trainingFlight, const QDateTime &release,
                     qint32 basketedCount, float distance, const QString &acePointText);
 // isLatest selects kind "t" (the newest arrival) or "tn" (an earlier one sent at the start of
-// clocking). The server's reply "error:0;rang:<n>" makes the arrivals it misses be sent again.
+// clocking). The server's reply "error:0;rang:<n>" makes the arrivals it misses be sent again,
+// read anew from the database (LiveResendArrivals).
 void SendLiveArrivals(const LiveArrival &arrival, qint32 fID, bool isLatest);
 // The caller switches the main window's Timer1 on afterwards.
 void SendLiveDelete(qint32 fID);

@@ -4,35 +4,71 @@
 #include "data/IniFile.h"
 #include "data/Win1252.h"
 
+#include "data/BoundSql.h"
+
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
-#include <QUrl>
+
+#include <curl/curl.h>
 
 #include <algorithm>
 
-LiveListClient::LiveListClient(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
+namespace {
+
+size_t appendReply(char *data, size_t size, size_t count, void *reply)
 {
-    m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] {
-        if (m_current)
-            m_current->abort();
-    });
+    static_cast<QByteArray *>(reply)->append(data, qsizetype(size * count));
+    return size * count;
 }
+
+} // namespace
+
+LivePostResult PostLiveRequest(const QString &url, const QByteArray &body, int timeLimitMs)
+{
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        return {};
+    const QByteArray address = url.toUtf8();
+    const QByteArray contentType = QByteArray("Content-Type: multipart/form-data, boundary=") + LiveListBoundary;
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, contentType.constData());
+    headers = curl_slist_append(headers, "Accept:");  // curl's own header lines are left out
+    headers = curl_slist_append(headers, "Expect:");
+    QByteArray reply;
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Corvana");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeLimitMs));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK)
+        return {};
+    return {true, Win1252::decode(reply)};
+}
+
+LiveListClient::LiveListClient(QObject *parent) : QObject(parent) {}
 
 LiveListClient::~LiveListClient()
 {
     reset();
 }
 
-void LiveListClient::enqueue(const LiveListRequest &request)
+void LiveListClient::enqueue(const LiveListRequest &request, qint32 arrivalRank)
 {
     if (request.ds == LiveKind::KeepAlive && queuedKeepAlive(request.fID))
         return;
-    m_queue.append(Entry{request});
+    Entry entry{request};
+    entry.rank = arrivalRank;
+    m_queue.append(entry);
     if (!m_currentEntry)
         QTimer::singleShot(0, this, &LiveListClient::startNext);
 }
@@ -41,15 +77,10 @@ void LiveListClient::reset()
 {
     m_queue.clear();
     m_kept.clear();
+    m_latestRank.clear();
     m_latestUnconfirmed.clear();
-    m_deadline->stop();
     m_currentEntry.reset();
-    if (QNetworkReply *reply = m_current) {
-        m_current = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    ++m_generation;
 }
 
 bool LiveListClient::queuedKeepAlive(qint32 fID) const
@@ -60,15 +91,16 @@ bool LiveListClient::queuedKeepAlive(qint32 fID) const
 }
 
 // A flight record or a deletion begins the flight's list anew; a new arrival is kept.
-void LiveListClient::keep(Entry &entry)
+void LiveListClient::keep(const Entry &entry)
 {
     const qint32 fID = entry.request.fID;
     if (entry.request.ds == LiveKind::Flight || entry.request.ds == LiveKind::Delete) {
         m_kept.remove(fID);
+        m_latestRank.remove(fID);
         m_latestUnconfirmed.remove(fID);
     } else if (entry.request.isArrival() && entry.origin == Origin::New) {
         m_kept[fID].append(entry.request.kstring);
-        entry.position = m_kept[fID].size();
+        m_latestRank[fID] = entry.rank;
     }
 }
 
@@ -89,26 +121,19 @@ void LiveListClient::startNext()
         finish(false, QString());
         return;
     }
-    QNetworkRequest http(QUrl(address + QLatin1String(LiveListPath)));
-    http.setRawHeader("Content-Type", QByteArray("multipart/form-data, boundary=") + LiveListBoundary);
-    http.setRawHeader("User-Agent", "Corvana");
-    http.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    m_current = m_network->post(http, LiveRequestBody(request));
-    connect(m_current, &QNetworkReply::finished, this, [this, reply = m_current.data()] {
-        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        const QString text = answered ? Win1252::decode(reply->readAll()) : QString();
-        reply->deleteLater();
-        if (reply != m_current)
-            return;
-        m_current = nullptr;
-        finish(answered, text);
-    });
-    m_deadline->start(m_timeLimit);
+    const int generation = m_generation;
+    m_runner.run<LivePostResult>(
+        [url = address + QLatin1String(LiveListPath), body = LiveRequestBody(request), limit = m_timeLimit] {
+            return PostLiveRequest(url, body, limit);
+        },
+        [this, generation](const LivePostResult &result) {
+            if (generation == m_generation)
+                finish(result.answered, result.reply);
+        });
 }
 
 void LiveListClient::finish(bool ok, const QString &reply)
 {
-    m_deadline->stop();
     const Entry entry = *m_currentEntry;
     m_currentEntry.reset();
     m_lastReply = reply;
@@ -136,16 +161,21 @@ void LiveListClient::afterPost(const Entry &entry, bool ok, const QString &reply
     }
 }
 
-// The kept arrivals after the server's count, up to the one just posted, go to the front of
-// the queue in their order, with the kind of the post that was answered.
+// The clocked arrivals after the server's count, up to the rank of the one just posted, go to the
+// front of the queue in their order, with the kind of the post that was answered.
 void LiveListClient::resendMissed(const Entry &entry, qint32 serverPlacings)
 {
-    const QStringList &kept = m_kept.value(entry.request.fID);
+    QList<LiveArrival> arrivals;
+    try {
+        arrivals = LiveResendArrivals(CurrentLiveClockingFlight(), entry.request.fID, serverPlacings, entry.rank);
+    } catch (const SqlFailure &) {
+        return; // the next arrival's reply asks again
+    }
     QList<Entry> resend;
-    for (int position = serverPlacings + 1; position <= entry.position && position <= kept.size(); ++position) {
-        Entry again{MakeLiveRequest(entry.request.ds, entry.request.fID, kept.at(position - 1))};
+    for (const LiveArrival &arrival : arrivals) {
+        Entry again{MakeLiveRequest(entry.request.ds, entry.request.fID, LiveArrivalRecord(arrival))};
         again.origin = Origin::Resent;
-        again.position = position;
+        again.rank = arrival.rank;
         resend.append(again);
     }
     m_queue = resend + m_queue;
@@ -158,7 +188,7 @@ void LiveListClient::repostLatest(qint32 fID)
         return;
     Entry again{MakeLiveRequest(LiveKind::LatestArrival, fID, kept.last())};
     again.origin = Origin::Reposted;
-    again.position = kept.size();
+    again.rank = m_latestRank.value(fID);
     m_queue.prepend(again);
 }
 

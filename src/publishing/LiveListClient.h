@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/BackgroundRunner.h"
 #include "publishing/LiveList.h"
 
 #include <QHash>
@@ -9,8 +10,6 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 // Settings key of the service address (Corvana.ini). The address is "http://host[:port]"; the
@@ -19,12 +18,24 @@ inline constexpr char LiveListAddressSection[] = "Online";
 inline constexpr char LiveListAddressKey[] = "LiveListeURL";
 inline constexpr char LiveListPath[] = "/corvana/live-liste/connect/connect.php";
 
+// One POST of a request's body to `url` as the live-list service expects it: HTTP/1.0 with the
+// header lines Host, User-Agent, Content-Type (multipart, boundary AaB03x) and Content-Length and
+// nothing else. Waits at most `timeLimitMs`; `answered` when the server sent a reply (whatever
+// its status), `reply` its body.
+struct LivePostResult
+{
+    bool answered = false;
+    QString reply;
+};
+LivePostResult PostLiveRequest(const QString &url, const QByteArray &body, int timeLimitMs);
+
 // The ordered queue of live-list requests. enqueue() returns at once; the requests are posted
-// one at a time, in order, each with a time limit, from the event loop. A failed or timed-out
-// post is not repeated, but no arrival is lost: the arrivals posted for a flight are kept, and
-// the server's reply "error:0;rang:<n>" to an arrival makes those after the n-th be posted
-// again. When the newest arrival of a flight could not be posted, the next keep-alive that
-// reaches the server posts it again, so that its reply repairs the list.
+// one at a time, in order, each with a time limit, on a thread of their own. A failed or
+// timed-out post is not repeated, but no arrival is lost: the server's reply "error:0;rang:<n>"
+// to an arrival makes the clocked arrivals after the n-th, up to that arrival's rank, be read
+// anew from the database and posted again. When the newest arrival of a flight could not be
+// posted, the next keep-alive that reaches the server posts it again, so that its reply repairs
+// the list.
 class LiveListClient : public QObject
 {
     Q_OBJECT
@@ -32,7 +43,8 @@ public:
     explicit LiveListClient(QObject *parent = nullptr);
     ~LiveListClient() override;
 
-    void enqueue(const LiveListRequest &request);
+    // `arrivalRank`: the rank of an arrival request, up to which a "rang:" reply resends.
+    void enqueue(const LiveListRequest &request, qint32 arrivalRank = 0);
 
     // Total time a post may take, in milliseconds.
     void setTimeLimit(int milliseconds) { m_timeLimit = milliseconds; }
@@ -43,7 +55,8 @@ public:
     // The reply text of the last post (empty when it failed; "Error:Var" for a request refused
     // because it has no kind, account or check value).
     QString lastReply() const { return m_lastReply; }
-    // The arrival records posted for a flight, in the order of posting.
+    // The arrival records posted for a flight, in the order of posting (the newest is posted again
+    // after an outage).
     QStringList keptArrivals(qint32 fID) const { return m_kept.value(fID); }
 
     // Forgets the queue and the kept arrivals (a post under way is abandoned).
@@ -63,24 +76,24 @@ private:
     {
         LiveListRequest request;
         Origin origin = Origin::New;
-        int position = 0; // arrivals: the place in the flight's kept list (from 1)
+        qint32 rank = 0;  // arrivals: the rank passed in
     };
 
     void startNext();
     void finish(bool ok, const QString &reply);
-    void keep(Entry &entry);
+    void keep(const Entry &entry);
     void afterPost(const Entry &entry, bool ok, const QString &reply);
     void resendMissed(const Entry &entry, qint32 serverPlacings);
     void repostLatest(qint32 fID);
     bool queuedKeepAlive(qint32 fID) const;
 
-    QNetworkAccessManager *m_network;
-    QTimer *m_deadline;
+    BackgroundRunner m_runner{this};
     QList<Entry> m_queue;
     std::optional<Entry> m_currentEntry;
-    QPointer<QNetworkReply> m_current;
+    int m_generation = 0;
     QString m_lastReply;
     QHash<qint32, QStringList> m_kept;
+    QHash<qint32, qint32> m_latestRank;
     QHash<qint32, bool> m_latestUnconfirmed;
     int m_timeLimit = 15000;
 };

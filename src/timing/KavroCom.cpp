@@ -1,4 +1,5 @@
 #include "timing/KavroCom.h"
+#include "timing/LinePrinting.h"
 
 #include "masterdata/DialogKit.h"
 #include "data/Global.h"
@@ -85,6 +86,7 @@ void ResetDeviceState()
     AntennaHitCount.fill(0);
     AntennaSummary.clear();
     Timings = DeviceTimings();
+    LinePrinting().reset();
 }
 
 QString CommDevicePath(int number)

@@ -52,6 +52,9 @@ struct DeviceTimings
     int lineAckDelay = 50;
     // Print forwarding
     int flashInterval = 25;
+    // Line printing: a job that takes longer is reported; a failed job is tried again this later
+    int linePrintLimit = 30000;
+    int linePrintRetry = 10000;
 };
 inline DeviceTimings Timings;
 
@@ -59,7 +62,7 @@ inline DeviceTimings Timings;
 void SetDeviceUi(DeviceUi *ui);
 DeviceUi &Ui();
 
-// Puts every item above back to its start value (tests).
+// Puts every item above back to its start value and empties the line-printing queue (tests).
 void ResetDeviceState();
 
 // Opens ReaderPort in the settings of the clock unit ([Options] Over = "MC" and not forced:

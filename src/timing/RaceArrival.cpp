@@ -7,12 +7,11 @@
 #include "data/Regional.h"
 #include "data/Win1252.h"
 #include "platform/MsgBox.h"
-#include "platform/PrinterSink.h"
 #include "publishing/LiveList.h"
 #include "publishing/RankPage.h"
 #include "timing/ClockingView.h"
 #include "timing/KavroCom.h"
-#include "timing/frmDirectPrint.h"
+#include "timing/LinePrinting.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -302,8 +301,7 @@ QByteArray ArrivalPrintJob(const PublishedArrival &published, const QString &rin
     return Win1252::encode(text);
 }
 
-bool PrintLines(const QByteArray &job)
+void PrintLines(const QByteArray &job)
 {
-    PrinterSink printer(PrinterSinkTarget());
-    return printer.open() && printer.write(job) && printer.close();
+    LinePrinting().enqueue(job);
 }

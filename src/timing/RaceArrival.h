@@ -104,8 +104,8 @@ QString ArrivalPrintLine(const PublishedArrival &published, const QString &ringN
 // The print job of an arrival: the end of the prize places before its first arrival after them,
 // an empty line, the arrival line; Windows-1252, CR LF lines.
 QByteArray ArrivalPrintJob(const PublishedArrival &published, const QString &ringNumber, const QString &breederName);
-// Sends one job to the printer of line printing; false when it could not be printed.
-bool PrintLines(const QByteArray &job);
+// Hands one job to line printing, which prints it after the arrival pass (LinePrinting.h).
+void PrintLines(const QByteArray &job);
 
 // The rank page of the flight being clocked: Online.htm in the program folder.
 QString RankPagePath();

@@ -52,6 +52,8 @@ void announceFlight(const ClockingState &state)
 {
     if (!state.liveListOn)
         return;
+    SetLiveClockingFlight({state.trainingMode, state.flightDataKnown ? state.flightRelease : QDateTime(),
+                           double(state.flightDistance)});
     SendLiveKeepAlive(state.flightId);
     SendLiveFlight(state.flightId, state.flightPlace, state.trainingMode, state.flightRelease,
                    state.trainingMode ? 0 : qint32(state.basketed), float(state.flightDistance),

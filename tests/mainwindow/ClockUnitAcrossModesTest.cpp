@@ -7,8 +7,12 @@
 #include "support/ReaderSimulator.h"
 #include "support/ShortDeviceWaits.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -145,6 +149,66 @@ TEST_F(ClockUnitAcrossModesTest, AClockUnitThatCannotBeStartedAfterStationBasket
     ASSERT_FALSE(boxes.shown.isEmpty());
     EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!"));
     EXPECT_FALSE(window->Comm->isOpen());
+}
+
+// A printer that hangs holds up no arrival: each line is acknowledged at once, the failure is
+// reported once, and every arrival is printed, in order and once, when the printer is back.
+TEST_F(ClockUnitAcrossModesTest, LinePrintingNeverHoldsUpAnArrival)
+{
+    QTemporaryDir bin;
+    const QString offline = bin.filePath(QStringLiteral("offline"));
+    const QString printed = bin.filePath(QStringLiteral("printed"));
+    QFile(offline).open(QIODevice::WriteOnly);
+    QFile lp(bin.filePath(QStringLiteral("lp")));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    lp.write(QStringLiteral("#!/bin/sh\nif [ -e '%1' ]; then sleep 2; exit 1; fi\ncat >> '%2'\n").arg(offline, printed).toUtf8());
+    lp.close();
+    lp.setPermissions(lp.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    setting(QStringLiteral("Drucker"), QStringLiteral("Ausgabe"), QStringLiteral("lp"));
+    KavroCom::Timings.linePrintLimit = 300;
+    KavroCom::Timings.linePrintRetry = 100;
+
+    const qint64 breeder = insertBreeder(QStringLiteral("Meier"));
+    QList<QByteArray> lines;
+    for (int n = 2; n <= 4; ++n) {
+        const QString ring = QStringLiteral("PL-0300-24-%1").arg(n);
+        const QString chip = QStringLiteral("1A2B3C4%1").arg(n);
+        insertPigeon(ring, breeder, {{QStringLiteral("ERing"), chip}});
+        db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", ring}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 18:00:00"}});
+        lines << ClockUnitSimulator::Line(chip, QStringLiteral("00"), QDateTime(QDate(2026, 5, 12), QTime(10, 0, n)), 0,
+                                          QStringLiteral("000"));
+    }
+    unit.connectAsCom(1);
+    start();
+    chooseTheFlight();
+    window->mnuPreisflug_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray(1, Nak); }, 3000));
+    window->menuAction(QStringLiteral("mnuZeileDrucken"))->setChecked(true);
+
+    for (const QByteArray &line : lines) {
+        QElapsedTimer answered;
+        answered.start();
+        EXPECT_EQ(answerTo(line), QByteArray(1, Ack));
+        EXPECT_LT(answered.elapsed(), 1000) << "the arrival waits for no printer";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 3000));
+    QFile::remove(offline);
+    const auto printedText = [&] {
+        QFile file(printed);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printedText().count(QStringLiteral("PL-0300-24-")) == 3; }, 10000))
+        << printedText().toStdString();
+    QTest::qWait(200);
+    const QString text = printedText();
+    EXPECT_EQ(text.count(QStringLiteral("PL-0300-24-")), 3) << "no line printed twice";
+    EXPECT_LT(text.indexOf(QStringLiteral("PL-0300-24-2")), text.indexOf(QStringLiteral("PL-0300-24-3")));
+    EXPECT_LT(text.indexOf(QStringLiteral("PL-0300-24-3")), text.indexOf(QStringLiteral("PL-0300-24-4")));
+    EXPECT_EQ(boxes.shown.size(), 1) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE Konstatiert IS NOT NULL AND Konstatiert<>''")).toInt(), 3);
 }
 
 } // namespace

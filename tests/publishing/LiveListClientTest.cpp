@@ -1,17 +1,20 @@
 #include "publishing/LiveListClient.h"
 
-#include "support/TempProgramFolder.h"
+#include "data/Global.h"
+#include "support/TestDatabase.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,7 +80,11 @@ protected:
         LiveList().reset();
         LiveList().setTimeLimit(5000);
     }
-    void TearDown() override { LiveList().reset(); }
+    void TearDown() override
+    {
+        LiveList().reset();
+        SetLiveClockingFlight({});
+    }
 
     void UseAddress(const QString &address)
     {
@@ -94,8 +101,29 @@ protected:
         return LiveList().isIdle();
     }
 
-    TempProgramFolder folder;
+    // Clocked arrivals 1 to `count` of flight 12 in the database, as ArrivalNo gives them.
+    void storeArrivals(int count) const
+    {
+        folder.insert(QStringLiteral("Zuechter"), {{"ID", 7}, {"Name", "Meier"}});
+        for (qint32 rank = 1; rank <= count; ++rank) {
+            const LiveArrival a = ArrivalNo(rank);
+            folder.insert(QStringLiteral("Tauben"), {{"Nummer", a.ringNumber}, {"ZuechterID", 7}});
+            folder.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", a.ringNumber}, {"FlugID", 12},
+                                                        {"Konstatiert", a.arrival.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                                        {"Sec", a.secValue}});
+        }
+    }
+
+    TestDatabase folder;
 };
+
+// An arrival as it is sent again, read from the database of a flight whose release is unknown.
+LiveArrival ResentNo(qint32 rank)
+{
+    LiveArrival a = ArrivalNo(rank);
+    a.speedText.clear();
+    return a;
+}
 
 TEST_F(LiveListClientTest, RequestsLeaveInOrderWithoutBlockingTheCaller)
 {
@@ -117,9 +145,18 @@ TEST_F(LiveListClientTest, RequestsLeaveInOrderWithoutBlockingTheCaller)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(server.kinds(), QStringList({"ka", "f", "tn", "t", "delp", "oi"}));
     const TestHttpServer::Request &first = server.received.first();
-    EXPECT_TRUE(first.head.startsWith("POST /corvana/live-liste/connect/connect.php HTTP/1."));
-    EXPECT_TRUE(first.head.contains("\r\nContent-Type: multipart/form-data, boundary=AaB03x\r\n"));
-    EXPECT_EQ(first.body, LiveRequestBody(MakeLiveRequest(LiveKind::KeepAlive, 12, QString())));
+    const QByteArray hash = HashLiveRequest(QStringLiteral("kaverein12")).toLatin1();
+    const QByteArray body = "--AaB03x\r\nContent-Disposition: form-data; name=\"ds\"\r\n\r\nka\r\n"
+                            "--AaB03x\r\nContent-Disposition: form-data; name=\"oID\"\r\n\r\nverein\r\n"
+                            "--AaB03x\r\nContent-Disposition: form-data; name=\"fID\"\r\n\r\n12\r\n"
+                            "--AaB03x\r\nContent-Disposition: form-data; name=\"hsh\"\r\n\r\n" + hash + "\r\n--AaB03x--";
+    EXPECT_EQ(first.head + "\r\n\r\n" + first.body,
+              "POST /corvana/live-liste/connect/connect.php HTTP/1.0\r\n"
+              "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n"
+              "User-Agent: Corvana\r\n"
+              "Content-Type: multipart/form-data, boundary=AaB03x\r\n"
+              "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body)
+        << "the whole request, nothing added to it";
     EXPECT_EQ(server.received.at(3).field("kstring"), LiveArrivalRecord(ArrivalNo(2)));
     EXPECT_EQ(server.received.at(5).field("fID"), QStringLiteral("0"));
     EXPECT_EQ(server.received.at(5).field("kstring"), QStringLiteral("105"));
@@ -158,19 +195,70 @@ TEST_F(LiveListClientTest, RangReplyResendsTheArrivalsTheServerMissed)
     ArrivalServer server;
     UseAddress(server.http.address());
     server.lost = {4, 5}; // the 4th and 5th post are answered with an error page and forgotten
+    storeArrivals(6);
     for (qint32 rank = 1; rank <= 6; ++rank)
         SendLiveArrivals(ArrivalNo(rank), 12, true);
     ASSERT_TRUE(WaitIdle());
 
     EXPECT_EQ(server.ranksReceived(), QList<qint32>({1, 2, 3, 4, 5, 6, 4, 5, 6}));
     EXPECT_EQ(server.held, QSet<qint32>({1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(server.http.received.at(6).field("kstring"), LiveArrivalRecord(ArrivalNo(4)));
+    EXPECT_EQ(server.http.received.at(6).field("kstring"), LiveArrivalRecord(ResentNo(4)));
     EXPECT_EQ(server.http.received.at(6).field("ds"), QStringLiteral("t"));
+}
+
+// What is sent again after a "rang:" reply is read anew from the database, its speeds and ranks
+// computed again (equal speeds share a rank), whatever the records posted before said.
+TEST_F(LiveListClientTest, TheResendReadsTheArrivalsAgainAndRanksThemAnew)
+{
+    TestHttpServer server;
+    UseAddress(server.address());
+    server.answer = [&](const TestHttpServer::Request &) -> QByteArray {
+        return server.received.size() == 1 ? "error:0;rang:1" : "ok";
+    };
+    folder.insert(QStringLiteral("Zuechter"), {{"ID", 7}, {"Name", "Meier"}, {"Land", "Deutschland"}});
+    const QTime arrivals[] = {QTime(11, 0), QTime(11, 10), QTime(12, 0), QTime(12, 0), QTime(13, 15)};
+    for (int n = 1; n <= 5; ++n) {
+        const QString ring = QStringLiteral("DV-0815-24-%1").arg(n);
+        folder.insert(QStringLiteral("Tauben"), {{"Nummer", ring}, {"ZuechterID", 7}});
+        folder.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", ring}, {"FlugID", 12},
+                                                    {"Konstatiert", "2024-05-04 " + arrivals[n - 1].toString("HH:mm:ss")},
+                                                    {"Sec", 12345}});
+    }
+    SetLiveClockingFlight({false, QDateTime(QDate(2024, 5, 4), QTime(7, 0)), 300000});
+    const bool metric = std::exchange(Global::MetricUnits, true);
+    const auto restoreUnits = qScopeGuard([metric] { Global::MetricUnits = metric; });
+    LiveArrival newest = ArrivalNo(5);
+    newest.arrival = QDateTime(QDate(2024, 5, 4), QTime(13, 15));
+    newest.speedText = QStringLiteral("999");
+    SendLiveArrivals(newest, 12, true);
+    ASSERT_TRUE(WaitIdle());
+
+    const struct
+    {
+        int n;
+        qint32 rank;
+        const char *speed;
+    } expected[] = {{2, 2, "1200"}, {3, 3, "1000"}, {4, 3, "1000"}, {5, 5, "800"}};
+    ASSERT_EQ(server.received.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        LiveArrival resent;
+        resent.ringNumber = QStringLiteral("DV-0815-24-%1").arg(expected[i].n);
+        resent.name = QStringLiteral("Meier");
+        resent.arrival = QDateTime(QDate(2024, 5, 4), arrivals[expected[i].n - 1]);
+        resent.breederId = QStringLiteral("7");
+        resent.rank = expected[i].rank;
+        resent.speedText = QString::fromLatin1(expected[i].speed);
+        resent.secValue = 12345;
+        resent.country = QStringLiteral("Deutschland");
+        EXPECT_EQ(server.received.at(i + 1).field("kstring").toStdString(), LiveArrivalRecord(resent).toStdString()) << i;
+        EXPECT_EQ(server.received.at(i + 1).field("ds"), QStringLiteral("t"));
+    }
 }
 
 TEST_F(LiveListClientTest, ADeadServerThenALiveOneLosesNothing)
 {
     ArrivalServer server;
+    storeArrivals(4);
     UseAddress(DeadAddress());
     for (qint32 rank = 1; rank <= 3; ++rank)
         SendLiveArrivals(ArrivalNo(rank), 12, true);
@@ -187,6 +275,7 @@ TEST_F(LiveListClientTest, ADeadServerThenALiveOneLosesNothing)
 TEST_F(LiveListClientTest, KeepAliveAfterAnOutageRepairsTheList)
 {
     ArrivalServer server;
+    storeArrivals(2);
     UseAddress(DeadAddress());
     SendLiveArrivals(ArrivalNo(1), 12, false);
     SendLiveArrivals(ArrivalNo(2), 12, true);

@@ -1,6 +1,7 @@
 // Race arrivals during clocking: storing the arrival, the lists with their places, the prize
 // places with the rank page's end row and grey rows, the speeds and the printed lines.
 #include "ClockingTestKit.h"
+#include "timing/LinePrinting.h"
 
 #include <QDir>
 
@@ -339,6 +340,7 @@ TEST_F(ClockingArrivalTest, LinePrintingPrintsEachArrivalAndTheEndOfThePrizesOnc
         clock(n, T(10, 0, n));
     view.printing = false;
     clock(5, T(10, 0, 5));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LinePrinting().isIdle(); }, 5000)) << "printed after the passes";
     const QString printed = Win1252::decode(db.read(QStringLiteral("printed.txt")));
     EXPECT_EQ(printed.count(QStringLiteral("\r\n    1 DV-01234-24-001")), 1);
     EXPECT_EQ(printed.count(QStringLiteral("\r\n    2 DV-01234-24-002")), 1);
