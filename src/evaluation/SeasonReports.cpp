@@ -5,6 +5,7 @@
 #include "data/IniFile.h"
 #include "data/Regional.h"
 #include "evaluation/EvaluationRules.h"
+#include "evaluation/FlightRanking.h"
 #include "evaluation/PrintReports.h"
 #include "evaluation/ReportLayouts.h"
 #include "evaluation/TrainingStatistics.h"
@@ -282,6 +283,36 @@ std::optional<Report> AllAssignmentsReport()
     r.setText(PageHeader, QStringLiteral("KopfGroup"), T("Gruppe"));
     r.setText(ReportFooter, QStringLiteral("ZGesamt"), T("Zuechter gesamt:") + QLatin1Char(' ') + QString::number(records.size()));
     r.setText(ReportFooter, QStringLiteral("TGesamt"), T("Tauben gesamt:") + QLatin1Char(' ') + QString::number(pigeons));
+    return r;
+}
+
+Report TrainingRankingReport(std::optional<qint32> savedTrainingId, const QString &antennaList)
+{
+    if (savedTrainingId)
+        RankTrainingFlight(*savedTrainingId);
+    else
+        RankRunningTraining();
+    QSqlQuery q = savedTrainingId
+        ? ExecBound(QStringLiteral("SELECT *, Taubennummer AS TaubenNr FROM STrainingData WHERE STID=? "
+                                   "ORDER BY Konstatiert, Sec"),
+                    {*savedTrainingId})
+        : ExecBound(QStringLiteral("SELECT * FROM Training ORDER BY Konstatiert, Sec"));
+    Report r = rptRangliste();
+    r.caption = T("Rangliste drucken");
+    r.setText(PageHeader, QStringLiteral("KopfLabel2"), T("Datum:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel4"), T("Uhrzeit:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel5"), T("Seite:"));
+    r.setText(PageHeader, QStringLiteral("KopfLabel3"), QString());
+    r.setText(PageHeader, QStringLiteral("Auflassort"), T("Rangliste"));
+    r.setText(PageHeader, QStringLiteral("Auflasszeit"), T("Trainingsflug"));
+    r.setVisible(PageHeader, QStringLiteral("Entfernung"), false);
+    r.setText(PageHeader, QStringLiteral("KopfRang"), T("Rang"));
+    r.setText(PageHeader, QStringLiteral("KopfNummer"), T("Taubennummer"));
+    r.setText(PageHeader, QStringLiteral("KopfName"), T("Zuechtername"));
+    r.setText(PageHeader, QStringLiteral("KopfAnkunft"), T("Ankunftszeit"));
+    if (!antennaList.isEmpty())
+        r.setText(PageHeader, QStringLiteral("AntennenSN"), antennaList);
+    r.bind(PlainRecords(QueryRows(q)));
     return r;
 }
 

@@ -24,6 +24,10 @@ std::optional<Report> TrainingStatisticsReport(qint32 breederId, const QString &
 // The ring assignment table of one breeder, or of all breeders (breeders without pigeons count).
 std::optional<Report> BreederAssignmentReport(qint32 breederId, const QString &breederName);
 std::optional<Report> AllAssignmentsReport();
+// The plain rank list of a training: the saved training `savedTrainingId`, or the running one
+// when empty. Ranks and arrival texts are stored first; `antennaList` ([Options] MCAntennen)
+// shows in the head when not empty.
+Report TrainingRankingReport(std::optional<qint32> savedTrainingId, const QString &antennaList);
 // The running training grouped by breeder; stores the arrival text of every Training row first.
 // Only rings known in Tauben take part.
 Report TrainingByBreederReport();

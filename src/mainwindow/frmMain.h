@@ -331,6 +331,10 @@ private:
 
     // Backup and data exchange (frmMainExchange.cpp).
     void attachExchangeCommands();
+    // Season lists and the ace-point evaluation (frmMainSeasonPrint.cpp).
+    void attachSeasonPrintCommands();
+    void PrintBreederAssignments();
+    void PrintTrainingRanking(bool plain);
     std::shared_ptr<CellExchange> m_excelLink; // stays linked after a run, as the link of a text box
     int m_excelMarkLeft = 0;                   // twips
 

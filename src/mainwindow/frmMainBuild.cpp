@@ -324,6 +324,7 @@ void frmMain::attachCommands()
     attachClockingCommands();
     attachExchangeCommands();
     attachMenuCommands();
+    attachSeasonPrintCommands();
 }
 
 void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)
