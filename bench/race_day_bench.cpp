@@ -13,10 +13,15 @@
 // BM_RestartClocking/N: the start of clocking rebuilding lists, rank page and live list from N
 // stored arrivals.
 //
+// BM_ArrivalListColumns/N/fit: one arrival row appended to a clocking list of N rows and the
+// window's pending work done; with fit 1 the columns follow the new row (as the main window's
+// lists do), with fit 0 they keep their widths.
+//
 // Each benchmark leaves the program state as it found it, and every wait for the device is bounded.
 #include "BenchKit.h"
 #include "data/BoundSql.h"
 #include "data/IniFile.h"
+#include "mainwindow/ListColumns.h"
 #include "publishing/LiveListClient.h"
 #include "support/FakeMainWindowLink.h"
 #include "support/ReaderSimulator.h"
@@ -272,6 +277,39 @@ void BM_RestartClocking(benchmark::State &state)
     state.counters["clocked"] = clocking.clockedCount;
 }
 
+void BM_ArrivalListColumns(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    QTreeWidget list;
+    list.setColumnCount(7);
+    list.setRootIsDecorated(false);
+    list.setUniformRowHeights(true);
+    list.resize(1000, 600);
+    list.show();
+    auto arrival = [&list](int n) {
+        auto *item = new QTreeWidgetItem;
+        const QStringList cells = {QString(), QString::number(n), ringOf(n), QStringLiteral("Schlaggemeinschaft %1").arg(n / 20),
+                                   QStringLiteral("24.05.2024 10:%1,45").arg(n % 60, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("1.234,567"), QStringLiteral("1")};
+        for (int c = 0; c < cells.size(); ++c)
+            item->setText(c, cells.at(c));
+        return item;
+    };
+    QList<QTreeWidgetItem *> items;
+    for (int n = 0; n < rows; ++n)
+        items << arrival(n);
+    list.addTopLevelItems(items);
+    if (state.range(1))
+        FitColumnsToContents(&list);
+    QCoreApplication::processEvents();
+    int n = rows;
+    for (auto _ : state) {
+        list.insertTopLevelItem(0, arrival(n++));
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = list.topLevelItemCount();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -282,5 +320,8 @@ int main(int argc, char **argv)
     }
     for (const int stored : {1000, 5000, 20000})
         benchmark::RegisterBenchmark("BM_RestartClocking", BM_RestartClocking)->Arg(stored)->Unit(benchmark::kMillisecond)->Iterations(3);
+    for (const int rows : {50, 5000, 20000})
+        for (const int fit : {0, 1})
+            benchmark::RegisterBenchmark("BM_ArrivalListColumns", BM_ArrivalListColumns)->Args({rows, fit})->Unit(benchmark::kMicrosecond)->Iterations(Passes);
     return RunBenchmarksWithWidgets(argc, argv);
 }
