@@ -112,7 +112,7 @@ qint32 FtpTimerInterval()
 QString StoredStartFolder(const QString &serverAddress, const QString &typedFolder)
 {
     const QString folder = typedFolder.trimmed();
-    if (folder.contains(serverAddress) || folder.isEmpty())
+    if (folder.startsWith(serverAddress) || folder.isEmpty())
         return folder;
     if (folder.startsWith(QLatin1Char('/')))
         return serverAddress + folder;

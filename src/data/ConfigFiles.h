@@ -41,8 +41,10 @@ bool ReadFtpHangUp();                     // [FTP-Upload] Auflegen, likewise
 qint32 FtpTimerInterval();
 
 // [FTP-Startverzeichnis] Verzeichnis begins with the server address: the typed folder (trimmed)
-// is stored as typed when it already contains the address (an empty address counts as
-// contained); otherwise "" stays "", "/x" becomes address + "/x", "x" becomes address + "/x".
+// is stored as typed when it already begins with the address (an empty address always does);
+// otherwise "" stays "", "/x" becomes address + "/x", "x" becomes address + "/x". A folder that
+// holds the address further on is prefixed too: the upload program cuts the address's length
+// off its start.
 QString StoredStartFolder(const QString &serverAddress, const QString &typedFolder);
 // The remote folder of a stored Verzeichnis: as many leading characters removed as the server
 // address has.

@@ -161,6 +161,7 @@ TEST(SettingsFiles, StartFolderBeginsWithTheServerAddress)
         {"ftp.example.org", "/upload", "ftp.example.org/upload"},
         {"ftp.example.org", "ftp.example.org/upload", "ftp.example.org/upload"},
         {"ftp.example.org", "", ""},
+        {"ftp.example.org", "/mirror/ftp.example.org", "ftp.example.org/mirror/ftp.example.org"},
         {"", "upload", "upload"},
     };
     for (const auto &c : cases) {
