@@ -247,7 +247,8 @@ public:
     void ExportExcel();
     void ImportExcel();
     // The sort order of the spreadsheet export as the sort-order dialog gives it ("Nummer",
-    // "ZuechterName" or "TaubenNummer"; empty when cancelled). Unset: no order is chosen.
+    // "ZuechterName" or "TaubenNummer"; empty when cancelled): the sort-order window, answered
+    // in its export form.
     std::function<QString()> ExcelSortOrder;
     // The progress panel of the spreadsheet exchange (made on first use): its mark moves in steps
     // of 45 twips and turns at the panel's ends.

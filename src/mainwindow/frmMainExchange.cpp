@@ -12,6 +12,7 @@
 #include "data/ProgramFolder.h"
 #include "data/RuntimeError.h"
 #include "data/SheetExchange.h"
+#include "evaluation/frmSortOrder.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainMenus.h"
 #include "masterdata/DialogKit.h"
@@ -115,6 +116,7 @@ void frmMain::attachExchangeCommands()
     AddMenuCommand(QStringLiteral("mnuDatensicherung"), [this] { mnuDatensicherung_Click(); });
     AddMenuCommand(QStringLiteral("mnuExport"), [this] { mnuExport_Click(); });
     AddMenuCommand(QStringLiteral("mnuImport"), [this] { mnuImport_Click(); });
+    ExcelSortOrder = [this] { return GetSortOrder(this, frmSortOrder::ExcelExport); };
 }
 
 // --- Backup ---------------------------------------------------------------------------------------
