@@ -10,6 +10,9 @@
 // arrival committed, listed, its rank-page row appended, its live-list post queued, the line
 // acknowledged. The protocol's own pauses (settling wait, pause before the ACK) are set to 0: the
 // benchmark measures the program's work.
+// BM_TrainingPass/N: the same pass in a training with N - Passes arrivals stored in Training:
+// the arrival stored in Training (a repeated ring refused by the store itself), listed, its
+// rank-page row appended, its live-list post queued, the line acknowledged.
 // BM_RestartClocking/N: the start of clocking rebuilding lists, rank page and live list from N
 // stored arrivals.
 //
@@ -30,6 +33,7 @@
 #include "timing/ReceiveHandler.h"
 #include "timing/ReceiveView.h"
 #include "timing/StartClocking.h"
+#include "timing/TrainingArrival.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -73,7 +77,7 @@ public:
     bool BreederListShown() const override { return false; }
     bool BasketingPanelShown() const override { return !m_clocking; }
     bool ClockingListShown() const override { return m_clocking; }
-    bool InTrainingMode() const override { return false; }
+    bool InTrainingMode() const override { return training; }
     void SetDataLamp(quint32) override {}
     void SetDataLampTimer(int) override {}
     void ShowRingCaption(const QString &text) override { ERing.setText(text); }
@@ -91,6 +95,7 @@ public:
     QLabel ERing, Taubennummer, Zuechtername, Datum, Uhrzeit, TaubenGesamt, TaubenGesetzt, GesamtGesetzt;
     QTreeWidget EinsatzListe, top, clocked;
     FakeMainWindowLink lists;
+    bool training = false;
 
 private:
     bool m_clocking;
@@ -218,15 +223,30 @@ void setUpPrizeFlight()
     Global::ReaderIsMasterUnit = true;
 }
 
-void BM_ClockingPass(benchmark::State &state)
+// The first `stored` pigeons of the loft as arrivals of the running training.
+void storeTrainingArrivals(int stored)
+{
+    DbTransaction transaction;
+    for (int n = 0; n < stored; ++n)
+        ExecBound(QStringLiteral("INSERT INTO Training (TaubenNr, Name, Konstatiert, Sec, AntennenNr, Geschwindigkeit) "
+                                 "VALUES (?, ?, ?, ?, 1, 1000)"),
+                  {ringOf(n), QStringLiteral("Breeder %1").arg(1 + n / PigeonsPerBreeder),
+                   DbDateTimeText(QDateTime(RaceDay, QTime(10, 0, 0)).addSecs(n)), double(float(36000 + n % 100 / 100.0))});
+    transaction.commit();
+}
+
+// Clock-unit lines through the receive handler, one new bird a pass, in a prize flight or a training.
+void runClockingPasses(benchmark::State &state, bool training)
 {
     ProgramStateRestorer restorer;
     const int firstBird = int(state.range(0)) - Passes;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, LoftSize, firstBird, setUpPrizeFlight)) {
+    if (!prepareLoft(folder, LoftSize, training ? 0 : firstBird, setUpPrizeFlight)) {
         state.SkipWithError("no database");
         return;
     }
+    if (training)
+        storeTrainingArrivals(firstBird);
     KavroCom::Timings.lineSettle = 0;
     KavroCom::Timings.lineAckDelay = 0;
     Pty unit;
@@ -234,11 +254,17 @@ void BM_ClockingPass(benchmark::State &state)
     OpenTimingPort(port, unit, QStringLiteral("38400,n,8,1"), SerialControl::TextMode);
 
     RaceDayWindow window(true);
-    ClockingState clocking = PrizeFlightClocking(Global::CurrentFlightID, LoftSize);
+    window.training = training;
+    ClockingState clocking = training
+        ? TrainingClocking(true, QStringLiteral("Wiesbaden"), QStringLiteral("24.05.2024 07:00"), 312450)
+        : PrizeFlightClocking(Global::CurrentFlightID, LoftSize);
     RebuildClocking(clocking, window, 5000);
     ReceiveHandler handler(window);
     handler.RaceArrival = [&](const ReceivedRecord &record, const RingLookup &lookup) {
         return ClockRaceArrival(record, lookup, clocking, window);
+    };
+    handler.TrainingArrival = [&](const ReceivedRecord &record, const RingLookup &lookup) {
+        return ClockTrainingArrival(record, lookup, clocking, window);
     };
     LiveList().reset();
 
@@ -255,6 +281,16 @@ void BM_ClockingPass(benchmark::State &state)
     state.counters["clocked"] = clocking.clockedCount;
     state.counters["listed"] = window.top.topLevelItemCount() + window.clocked.topLevelItemCount();
     CloseTimingPort(port);
+}
+
+void BM_ClockingPass(benchmark::State &state)
+{
+    runClockingPasses(state, false);
+}
+
+void BM_TrainingPass(benchmark::State &state)
+{
+    runClockingPasses(state, true);
 }
 
 void BM_RestartClocking(benchmark::State &state)
@@ -317,6 +353,7 @@ int main(int argc, char **argv)
     for (const int bird : {50, 5000, 20000}) {
         benchmark::RegisterBenchmark("BM_BasketingPass", BM_BasketingPass)->Arg(bird)->Unit(benchmark::kMillisecond)->Iterations(Passes);
         benchmark::RegisterBenchmark("BM_ClockingPass", BM_ClockingPass)->Arg(bird)->Unit(benchmark::kMillisecond)->Iterations(Passes);
+        benchmark::RegisterBenchmark("BM_TrainingPass", BM_TrainingPass)->Arg(bird)->Unit(benchmark::kMillisecond)->Iterations(Passes);
     }
     for (const int stored : {1000, 5000, 20000})
         benchmark::RegisterBenchmark("BM_RestartClocking", BM_RestartClocking)->Arg(stored)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -173,11 +173,12 @@ const std::vector<Step> &upgradeSteps()
 }
 
 // Indexes for the lookups that every read of a ring makes: the pigeon of a chip code, the
-// pigeon's entry in a flight, and the pigeons of its breeder.
+// pigeon's entry in a flight, the pigeons of its breeder and its arrival in the running training.
 const char *const LookupIndexes[] = {
     "CREATE INDEX IF NOT EXISTS TaubenERing ON Tauben (ERing)",
     "CREATE INDEX IF NOT EXISTS FlugdatenFlugTaube ON Flugdaten (FlugID, TaubenNr)",
     "CREATE INDEX IF NOT EXISTS TaubenZuechter ON Tauben (ZuechterID)",
+    "CREATE INDEX IF NOT EXISTS TrainingTaube ON Training (TaubenNr)",
 };
 
 QString quoted(const char *name)

@@ -121,7 +121,7 @@ double NightNeutralisation(double flightMinutes, const QDate &releaseDate, const
 
 double RankingSpeed(double distanceMetres, double minutes, bool metricUnits)
 {
-    if (distanceMetres == 0 || !(minutes > 0))
+    if (!(distanceMetres > 0) || !(minutes > 0))
         return 0;
     const double speed = distanceMetres / minutes;
     return metricUnits ? speed : speed * YardsPerMetre;
@@ -129,7 +129,7 @@ double RankingSpeed(double distanceMetres, double minutes, bool metricUnits)
 
 QString LiveSpeedText(double distanceMetres, double minutes, bool metricUnits, bool zeroBeforeComma)
 {
-    if (distanceMetres == 0 || !(minutes > 0))
+    if (!(distanceMetres > 0) || !(minutes > 0))
         return QString();
     const QString text = ThreeDecimals(Regional::DoubleText(distanceMetres / minutes), zeroBeforeComma);
     if (metricUnits)

@@ -51,7 +51,7 @@ double RankingSpeed(double distanceMetres, double minutes, bool metricUnits);
 // The speed text of the live forms: distance / minutes as regional text, cut (not rounded) to
 // three decimals and formatted "0.000" when it has decimals (".000" with zeroBeforeComma false),
 // whole numbers left as they are; in yards the value so obtained times 1.093 with all its digits.
-// Empty without a distance or without a positive number of minutes.
+// Empty without a positive distance or without a positive number of minutes.
 QString LiveSpeedText(double distanceMetres, double minutes, bool metricUnits, bool zeroBeforeComma = true);
 
 // --- Arrival text and ranks ----------------------------------------------------------------------

@@ -35,6 +35,7 @@ struct ClockingState
     // from the stored arrivals and moved by each stored arrival that is earlier. Empty: not
     // known yet, looked up in the database by the next arrival.
     std::optional<QDateTime> firstArrival;
+    bool pageFailureShown = false;   // the operator was told that the rank page can't be written
 };
 
 // What the clocking of a flight shows in the main window (frmMain gives it).

@@ -266,18 +266,24 @@ StageEnd ClockRaceArrival(const ReceivedRecord &record, const RingLookup &lookup
     if (outcome != RaceArrivalStore::Stored)
         return StageEnd::Finish;
     ++state.clockedCount;
+    PublishStoredArrival(arrival, state, view, ReadArrivalSettings());
+    return StageEnd::Finish;
+}
 
+bool PublishStoredArrival(const ClockedArrival &arrival, ClockingState &state, ClockingView &view,
+                          const ArrivalSettings &settings)
+{
     PublishedArrival published;
+    bool pageOpen = false;
     {
         QFile page(RankPagePath());
-        const bool pageOpen = page.open(QIODevice::WriteOnly | QIODevice::Append);
-        published = PublishArrival(arrival, state, view, pageOpen ? &page : nullptr, ReadArrivalSettings(),
-                                   ArrivalSource::Clocked);
+        pageOpen = page.open(QIODevice::WriteOnly | QIODevice::Append);
+        published = PublishArrival(arrival, state, view, pageOpen ? &page : nullptr, settings, ArrivalSource::Clocked);
     }
     bestEffort([&] { view.ShowClockedCount(state.clockedCount); });
     if (view.LinePrintingOn())
         bestEffort([&] { PrintLines(ArrivalPrintJob(published, arrival.ringNumber, arrival.breederName)); });
-    return StageEnd::Finish;
+    return pageOpen;
 }
 
 QString ArrivalPrintLine(const PublishedArrival &published, const QString &ringNumber, const QString &breederName)

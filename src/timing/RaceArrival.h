@@ -98,6 +98,12 @@ QString LagBehindFirst(const QDateTime &first, const QDateTime &arrival);
 StageEnd ClockRaceArrival(const ReceivedRecord &record, const RingLookup &lookup, ClockingState &state,
                           ClockingView &view);
 
+// After an arrival was stored and ClockedCount counted it: publishes it (PublishArrival, on the
+// rank page opened for appending), shows the count and prints its line when line printing is on.
+// A failing step is skipped. False when the rank page could not be opened.
+bool PublishStoredArrival(const ClockedArrival &arrival, ClockingState &state, ClockingView &view,
+                          const ArrivalSettings &settings);
+
 // The printed arrival line: the place (right-aligned in 5; blanks after the prize places), the
 // ring number left-aligned in 20, the breeder left-aligned in 30, the arrival text.
 QString ArrivalPrintLine(const PublishedArrival &published, const QString &ringNumber, const QString &breederName);
