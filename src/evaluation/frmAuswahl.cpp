@@ -147,8 +147,8 @@ void frmAuswahl::SetDefaultPercentage()
 
 void frmAuswahl::LoadPrizeSettings()
 {
-    txtProzent->setText(Setting("Prozent"));
-    txtStueck->setText(Setting("Stueck"));
+    ShowStoredText(txtProzent, Setting("Prozent"));
+    ShowStoredText(txtStueck, Setting("Stueck"));
     const bool byCount = FlagSetIgnoringCase(Setting("WerteStueck"));
     if (byCount && FieldValue(txtStueck) != 0) {
         optStueck->setChecked(true);
@@ -184,13 +184,13 @@ void frmAuswahl::LoadFlightPrizeBase()
         const QString prizeBase = row.value(0).toString();
         if (prizeBase.startsWith(QLatin1Char('P'))) {
             optProzent->setChecked(true);
-            txtProzent->setText(prizeBase.mid(1));
+            ShowStoredText(txtProzent, prizeBase.mid(1));
         } else if (!prizeBase.isEmpty()) {
             optStueck->setChecked(true);
-            txtStueck->setText(prizeBase.mid(1));
+            ShowStoredText(txtStueck, prizeBase.mid(1));
         }
         const QString perBasket = row.value(1).toString();
-        txttbprokrb->setText(perBasket.isEmpty() ? QStringLiteral("0") : perBasket);
+        ShowStoredText(txttbprokrb, perBasket.isEmpty() ? QStringLiteral("0") : perBasket);
     });
 }
 

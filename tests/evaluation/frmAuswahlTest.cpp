@@ -118,6 +118,23 @@ TEST_F(frmAuswahlTest, OkStoresThePrizeBaseAndTheSettings)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_F(frmAuswahlTest, StoredValuesLongerThanTheFieldsAreStoredAgainUnchanged)
+{
+    setting("Prozent", "1000");
+    const qint64 byCount = addFlight("T123456", 100);
+    const qint64 byPercent = addFlight("P1000", 250);
+    for (const qint64 id : {byCount, byPercent}) {
+        frmAuswahl dialog(main);
+        dialog.AddFlight(QStringLiteral("Ort"), qint32(id));
+        highlight(dialog, 0);
+        control<QCheckBox>(dialog, "chkPreise")->setChecked(true);
+        clickOk(dialog);
+        EXPECT_EQ(flight("FlAspunkte", id).toString(), id == byCount ? QStringLiteral("T123456") : QStringLiteral("P1000"));
+        EXPECT_EQ(flight("TBproKorb", id).toInt(), id == byCount ? 100 : 250);
+    }
+    EXPECT_EQ(setting("Prozent"), QStringLiteral("1000"));
+}
+
 TEST_F(frmAuswahlTest, OnlyOkStoresCancelAndDoubleClickDoNot)
 {
     const qint64 id = addFlight(QStringLiteral("P10"));
