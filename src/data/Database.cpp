@@ -14,6 +14,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 DatabaseView *g_view = nullptr;
 bool g_databaseOpen = false;
@@ -218,11 +221,33 @@ QString DbTimeText(const QTime &value)
     return QStringLiteral("1899-12-30 ") + value.toString(QStringLiteral("HH:mm:ss"));
 }
 
+namespace {
+// The number of `count` ASCII digits at `at`; -1 when one is no digit.
+int digitsAt(const QString &text, int at, int count)
+{
+    int value = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+} // namespace
+
 QDateTime DbDateTimeValue(const QVariant &stored)
 {
     const QString text = stored.toString();
     if (stored.isNull() || text.size() < 19)
         return {};
+    // The stored form read by hand (the restart of clocking reads thousands); anything else as before.
+    const int fields[] = {digitsAt(text, 0, 4), digitsAt(text, 5, 2),  digitsAt(text, 8, 2),
+                          digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)};
+    const bool storedForm = std::all_of(std::begin(fields), std::end(fields), [](int field) { return field >= 0; })
+        && text.at(4) == u'-' && text.at(7) == u'-' && text.at(13) == u':' && text.at(16) == u':';
+    if (storedForm)
+        return QDateTime(QDate(fields[0], fields[1], fields[2]), QTime(fields[3], fields[4], fields[5]));
     return QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
                      QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")));
 }

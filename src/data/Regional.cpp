@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -603,8 +604,42 @@ double Val(const QString &text)
     return v;
 }
 
+namespace {
+// Plain digits with at most one decimal comma, as the program's own speed texts are: read
+// without the pattern below (the lists and pages read thousands of them). Empty when the text
+// is of another form.
+std::optional<double> plainNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 40)
+        return std::nullopt;
+    char number[48];
+    int length = 0;
+    bool comma = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            number[length++] = char(u);
+        } else if (u == u',' && !comma) {
+            comma = true;
+            number[length++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (length == 1 && comma)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number, number + length, value);
+    if (error != std::errc() || end != number + length || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
 std::optional<double> ParseNumber(const QString &text)
 {
+    if (const std::optional<double> plain = plainNumber(text))
+        return plain;
     static const QRegularExpression re(
         QStringLiteral("^([+-]?)([0-9.]*)(?:,([0-9]*))?(?:[eEdD]([+-]?[0-9]+))?$"));
     const auto m = re.match(text.trimmed());

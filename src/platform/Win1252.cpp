@@ -52,9 +52,16 @@ QString decode(const QByteArray &bytes)
 
 QByteArray encodeLines(const QStringList &lines)
 {
-    QByteArray bytes;
+    qsizetype size = 0;
     for (const QString &line : lines)
-        bytes += encode(line) + "\r\n";
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString &line : lines) {
+        for (QChar c : line)
+            bytes.append(encodeChar(c));
+        bytes.append("\r\n", 2);
+    }
     return bytes;
 }
 

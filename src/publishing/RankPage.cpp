@@ -262,6 +262,10 @@ QString HtmlText(const QString &text)
         case U'"': out += QLatin1String("&quot;"); continue;
         default: break;
         }
+        if (c < 0x80) {
+            out += QChar(char16_t(c));
+            continue;
+        }
         const QString character = QString::fromUcs4(&c, 1);
         if (c > 0x7F && (c > 0xFFFF || Win1252::encodeChar(character.at(0)) == '?'))
             out += QLatin1String("&#") + QString::number(quint32(c)) + QLatin1Char(';');

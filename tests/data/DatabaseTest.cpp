@@ -277,6 +277,20 @@ TEST(DatabaseText, DatesAreStoredAsIsoText)
     EXPECT_EQ(DbTimeText(QTime(6, 30, 0)), "1899-12-30 06:30:00");
     EXPECT_EQ(DbDateTimeValue(DbDateTimeText(arrival)), arrival);
     EXPECT_FALSE(DbDateTimeValue(QVariant()).isValid());
+    const struct
+    {
+        const char *stored;
+        QDateTime expected;
+    } cases[] = {
+        {"2024-02-29 23:59:59", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+        {"2024-05-18 14:07:09.5", QDateTime(QDate(2024, 5, 18), QTime(14, 7, 9))},
+        {"2023-02-29 10:00:00", QDateTime(QDate(), QTime(10, 0, 0))},
+        {"2024-05-18 24:00:00", QDateTime(QDate(2024, 5, 18), QTime())},
+        {"2024-5-18 14:07:09", QDateTime(QDate(), QTime(14, 7, 9))},
+        {"2024-05-18", QDateTime()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DbDateTimeValue(QString::fromLatin1(c.stored)), c.expected) << c.stored;
 }
 
 } // namespace

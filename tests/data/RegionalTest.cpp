@@ -199,7 +199,7 @@ TEST(Regional, RegionalTextsAreReadBack)
     } numbers[] = {
         {"1234,5", 1234.5}, {"1.234,5", 1234.5}, {"-0,25", -0.25}, {"1,5E3", 1500}, {",5", 0.5},
         {" 12 ", 12},       {"1.5", 15},         {"", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt},
-        {",", std::nullopt},
+        {",", std::nullopt}, {"5,", 5},         {"1,2,3", std::nullopt},
     };
     for (const auto &c : numbers)
         EXPECT_EQ(ParseNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
