@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+
 #include <QListWidget>
 #include <QPushButton>
 
@@ -53,6 +55,8 @@ TEST(frmASpAuswertung, TicksTwoToEightRanksTheFlightsAndListsThem)
     EXPECT_FALSE(ok->isEnabled());
     Tick(list, 2);
     EXPECT_TRUE(ok->isEnabled());
+    if (const QString shots = qEnvironmentVariable("CORVANA_SCREENSHOTS"); !shots.isEmpty())
+        window.grab().save(shots + QStringLiteral("/ace-point-evaluation.png"));
 
     QStringList shown;
     QString flights;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +68,8 @@ TEST(frmStatistik, ListsInsideTheRangePrintsAndResetsItsBoundsToo)
     bis->setDate({2024, 6, 12});
     EXPECT_EQ(Texts(sListe), QStringList{"11.06.2024"});
     EXPECT_EQ(Texts(sListe, 1), QStringList{"08:15:00"});
+    if (const QString shots = qEnvironmentVariable("CORVANA_SCREENSHOTS"); !shots.isEmpty())
+        window.grab().save(shots + QStringLiteral("/statistics.png"));
 
     QStringList printed;
     const ReportPreviewHandler previous = SetReportPreviewHandler([&](const Report &report) {
