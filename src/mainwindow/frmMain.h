@@ -3,6 +3,7 @@
 #include "data/MainWindowLink.h"
 #include "mainwindow/MainReceiveView.h"
 #include "mainwindow/SingleInstance.h"
+#include "publishing/PriceListUpload.h"
 #include "timing/ClockingView.h"
 #include "timing/DeviceUi.h"
 #include "timing/ReceiveHandler.h"
@@ -86,6 +87,10 @@ public:
     ClockingState Clocking;
     // The periodic upload of the rank page runs while set.
     bool RankPageUploadOn = false;
+    // Online publishing (frmMainOnline.cpp): the upload timer's tick, the online report window.
+    void tmrFTP_Timer();
+    void mnuonlinebericht_Click();
+    PriceListUpload PriceList;
 
     // --- Lists --------------------------------------------------------------------------------
     void ZListe_laden(qint32 key = 0) override;
@@ -280,6 +285,7 @@ private:
     void attachBasketingCommands();
     void attachClockingCommands();
     void attachMenuCommands();
+    void attachOnlineCommands();
     bool prepareFlightClocking();
     void prepareTrainingClocking();
     void showClockingControls();

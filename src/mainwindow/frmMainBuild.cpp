@@ -325,6 +325,7 @@ void frmMain::attachCommands()
     attachExchangeCommands();
     attachMenuCommands();
     attachSeasonPrintCommands();
+    attachOnlineCommands();
 }
 
 void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)

@@ -202,9 +202,12 @@ LiveListClient &LiveList()
 
 QString LiveListAddress()
 {
-    QString address = SettingsIni()
-                          .GetStringValue(QLatin1String(LiveListAddressSection), QLatin1String(LiveListAddressKey), QString())
-                          .trimmed();
+    return ServiceAddress(QLatin1String(LiveListAddressSection), QLatin1String(LiveListAddressKey));
+}
+
+QString ServiceAddress(const QString &section, const QString &key)
+{
+    QString address = SettingsIni().GetStringValue(section, key, QString()).trimmed();
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     if (!address.isEmpty() && !address.contains(QLatin1String("://")))

@@ -102,3 +102,6 @@ private:
 LiveListClient &LiveList();
 // The service address from the settings, or empty.
 QString LiveListAddress();
+// A web-service address from a key of Corvana.ini as "http://host[:port][/path]" without a
+// closing "/" ("http://" added when no scheme is given); empty when the key is.
+QString ServiceAddress(const QString &section, const QString &key);

@@ -8,6 +8,9 @@
 #include "data/Win1252.h"
 #include "platform/SerialControl.h"
 #include "publishing/LiveListClient.h"
+#include "publishing/PriceListUpload.h"
+#include "publishing/RankPage.h"
+#include "support/FtpTestServer.h"
 #include "support/ClockUnitSimulator.h"
 #include "support/ShortDeviceWaits.h"
 #include "timing/ClockingLiveServer.h"
@@ -334,6 +337,38 @@ TEST_F(RaceDayTest, TheWindowInClockingModeOfAPrizeFlight)
     EXPECT_TRUE(window->RankPageUploadOn);
     EXPECT_TRUE(window->Timer1->isActive());
     EXPECT_TRUE(window->LastKeepAliveTime.isValid());
+}
+
+TEST_F(RaceDayTest, TheUploadTimerSendsTheChangedPageThroughTarnell)
+{
+    FtpTestServer ftp;
+    ASSERT_TRUE(ftp.isRunning()) << "pyftpdlib did not start";
+    WriteFtpSettings(db.file(QStringLiteral("FTP_Dir.ini")), ftp.address(), QStringLiteral("/flugdaten/upload"),
+                     FtpTestServer::User, FtpTestServer::Pass);
+    IniFile(db.file(QStringLiteral("FTP_Dir.ini"))).SetStringValue(QStringLiteral("FTP-Upload"), QStringLiteral("Aktiv"), QStringLiteral("True"));
+    SetUploadProgramFolder(QStringLiteral(CORVANA_BINARY_DIR "/bin"));
+    for (int n = 1; n <= 2; ++n)
+        db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", ringOf(n)}, {"FlugID", flight}, {"Gesetzt", "2024-05-24 05:00:00"}});
+    start();
+    startClocking();
+    ASSERT_TRUE(window->tmrFTP->isActive());
+    // The ticks are given by hand from here on.
+    window->tmrFTP->stop();
+    window->PriceList = PriceListUpload();
+    QFile::remove(db.file(QStringLiteral("preisliste.htm")));
+    ASSERT_TRUE(RankPageChanged);
+    for (int tick = 1; tick < PriceListUploadTicks; ++tick)
+        window->tmrFTP_Timer();
+    EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("preisliste.htm"))));
+    window->tmrFTP_Timer();
+    EXPECT_TRUE(window->tmrFTP->isActive());
+    const QByteArray published = db.read(QStringLiteral("preisliste.htm"));
+    EXPECT_EQ(published, db.read(QStringLiteral("Online.htm")) + "</table>\r\n</font>\r\n</body>\r\n</html>\r\n");
+    QFile uploaded(QDir(ftp.uploadFolder()).filePath(QStringLiteral("preisliste.htm")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uploaded.exists() && uploaded.size() == published.size(); }, 20000));
+    uploaded.open(QIODevice::ReadOnly);
+    EXPECT_EQ(uploaded.readAll(), published);
+    SetUploadProgramFolder(QString());
 }
 
 } // namespace
