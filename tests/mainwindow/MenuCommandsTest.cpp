@@ -3,8 +3,10 @@
 
 #include "data/ConfigFiles.h"
 #include "data/Global.h"
-#include "settings/frmSetteings.h"
+#include "settings/SoundPlay.h"
+#include "support/FakeAudio.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -330,5 +332,46 @@ TEST_F(MenuCommandsTest, ATrainingBecomesTheArrivalsOfAFlightOnlyForValidInput)
         }
         EXPECT_EQ(rows.join(QLatin1Char(';')), c.rows);
         EXPECT_EQ(boxes.texts().join(QLatin1Char('\n')), c.message);
+    }
+}
+
+TEST_F(MenuCommandsTest, ClosingWritesAndPlaysTheFarewellSound)
+{
+    FakeAudio audio;
+    ResetSoundState();
+    start();
+    window->close();
+    const QString goodbye = QDir(db.path()).filePath(QStringLiteral("Sound/Goodbye.wav"));
+    EXPECT_EQ(QDir(db.file(QStringLiteral("Sound"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Abschlag.wav"), QStringLiteral("Finish.wav"), QStringLiteral("Goodbye.wav")}));
+    EXPECT_EQ(audio.calls, (QStringList{QStringLiteral("close "), QStringLiteral("play ") + goodbye, QStringLiteral("close ") + goodbye}));
+
+    // A missing farewell file alone is written again.
+    QFile::remove(goodbye);
+    audio.calls.clear();
+    start();
+    window->close();
+    EXPECT_TRUE(QFile::exists(goodbye));
+    EXPECT_EQ(audio.calls.value(1), QStringLiteral("play ") + goodbye);
+}
+
+TEST_F(MenuCommandsTest, TheSettingsEntryOpensTheDialogAndAsksForARestartForANewLanguage)
+{
+    db.write(QStringLiteral("Corvana.ini"), "[Sprachen]\r\nSprache1=Deutsch\r\nSprache2=English\r\n");
+    start();
+    for (const char *language : {"Deutsch", "English"}) {
+        boxes.shown.clear();
+        {
+            ModalWatcher watcher([language](QDialog *dialog) {
+                dialog->findChild<QComboBox *>(QStringLiteral("cmbLanguage"))->setCurrentText(QLatin1String(language));
+                dialog->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+            });
+            window->menuAction(QStringLiteral("mnuSettings"))->trigger();
+            EXPECT_EQ(watcher.seen, QStringList{QStringLiteral("frmSetteings")});
+        }
+        EXPECT_EQ(setting(QStringLiteral("Language"), QStringLiteral("CurrentLanguage")), QLatin1String(language));
+        EXPECT_EQ(boxes.texts(), QLatin1String(language) == QLatin1String("English")
+                                     ? QStringList{QStringLiteral("Starten Sie das Programm erneut, um die Spracheinstellungen zu uebernehmen!")}
+                                     : QStringList{});
     }
 }
