@@ -1,5 +1,7 @@
 #include "evaluation/EvaluationRules.h"
 
+#include "data/RuntimeError.h"
+
 #include "data/ConfigFiles.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
@@ -135,6 +137,18 @@ QString LiveSpeedText(double distanceMetres, double minutes, bool metricUnits, b
     if (metricUnits)
         return text;
     return Regional::DoubleText(Regional::ParseNumber(text).value_or(0) * YardsPerMetre);
+}
+
+qint32 TypedDistanceMetres(const QString &typed, bool metricUnits)
+{
+    const std::optional<double> number = Regional::ParseNumber(typed);
+    if (!number)
+        throw RuntimeError::typeMismatch();
+    const std::optional<qint32> whole = Regional::ToLong(*number);
+    if (!whole)
+        throw RuntimeError::overflow();
+    const double metres = metricUnits ? *whole : *whole * MetresPerYard;
+    return qint32(Regional::ParseNumber(Regional::FormatNumber(metres, QStringLiteral("#,###"))).value_or(0));
 }
 
 QString ArrivalText(const QTime &arrival, float sec)

@@ -41,8 +41,15 @@ NightSettings ReadNightSettings();
 double NightNeutralisation(double flightMinutes, const QDate &releaseDate, const QDate &arrivalDate,
                            const NightSettings &night);
 
-// --- Speeds --------------------------------------------------------------------------------------
-inline constexpr double YardsPerMetre = 1.093;
+// --- Speeds and distances ------------------------------------------------------------------------
+inline constexpr double YardsPerMetre = 1.093;  // a distance or speed in metres shown in yards
+inline constexpr double MetresPerYard = 0.9149; // a distance typed in yards stored in metres
+
+// A distance typed by the operator, in whole metres: the regional number rounded to whole units
+// (halves to even), in yards when metricUnits is off, then times MetresPerYard and rounded to
+// whole metres ("#,###"). Throws RuntimeError: type mismatch (13) when the text is no number,
+// overflow (6) when it is out of range.
+qint32 TypedDistanceMetres(const QString &typed, bool metricUnits);
 
 // The speed the flight ranking stores: metres (or yards) per minute; 0 without a distance or
 // without a positive flying time.

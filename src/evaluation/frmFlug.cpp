@@ -1,5 +1,7 @@
 #include "evaluation/frmFlug.h"
 
+#include "evaluation/EvaluationRules.h"
+
 #include "data/BoundSql.h"
 #include "data/CalcDistance.h"
 #include "masterdata/DialogKit.h"
@@ -31,8 +33,6 @@
 namespace {
 const QString Coordinates = QStringLiteral("Koordinaten");
 const QString Digits = QStringLiteral("0123456789");
-constexpr double YardsPerMetre = 1.093; // a stored distance shown in yards
-constexpr double MetresPerYard = 0.9149; // a typed distance in yards stored in metres
 
 // Degrees as the fields show them: the plain number, "-0" kept.
 QString DegreesText(double degrees, bool negative)
@@ -131,28 +131,11 @@ void frmFlug::BuildControls()
     InstallKeyFilter(txtEntfernung, Digits + QStringLiteral(",."));
     optEntfernung->setChecked(true);
 
-    auto *coordinates = new QGridLayout(Frame[1]);
-    coordinates->addWidget(optEntfernung, 0, 0, 2, 1);
-    QLineEdit *rows[2][3] = {{LGrad, LMin, LSec}, {BGrad, BMin, BSec}};
-    for (int row = 0; row < 2; ++row) {
-        coordinates->addWidget(Label[3 + row], row, 1);
-        coordinates->addWidget(rows[row][0], row, 2);
-        coordinates->addWidget(NamedControl<QLabel>(Frame[1], QStringLiteral("imgGrad"), QStringLiteral("°")), row, 3);
-        coordinates->addWidget(rows[row][1], row, 4);
-        coordinates->addWidget(row == 0 ? Label[5] : NamedControl<QLabel>(Frame[1], ControlArrayName(QStringLiteral("Label"), 5), QStringLiteral("'")), row, 5);
-        coordinates->addWidget(rows[row][2], row, 6);
-        coordinates->addWidget(row == 0 ? Label[6] : NamedControl<QLabel>(Frame[1], ControlArrayName(QStringLiteral("Label"), 6), QStringLiteral("''")), row, 7);
-    }
-    coordinates->addWidget(optEntfernungMeter, 2, 0, 1, 3);
-    coordinates->addWidget(txtEntfernung, 2, 3, 1, 5);
-
+    LayOutReleasePoint(Frame[1], {optEntfernung, Label[3], Label[4], {{LGrad, LMin, LSec}, {BGrad, BMin, BSec}}, Label[5],
+                                  Label[6], optEntfernungMeter, txtEntfernung});
     cmdok = NamedControl<QPushButton>(this, QStringLiteral("cmdok"), QStringLiteral("OK"));
     cmdAbbrechen = NamedControl<QPushButton>(this, QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"));
-    cmdok->setDefault(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Frame[0]);
-    layout->addWidget(Frame[1]);
-    layout->addLayout(ButtonRow({cmdok, cmdAbbrechen}));
+    LayOutReleaseDialog(this, Frame[0], Frame[1], cmdok, cmdAbbrechen);
 
     connect(cmdok, &QPushButton::clicked, this, &frmFlug::cmdok_Click);
     connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
@@ -494,16 +477,7 @@ qint32 frmFlug::FlightDistance(GeoPoint &release)
         release = GeoPoint{};
         return m_stored.value(txtEntfernung).value.toInt();
     }
-    const std::optional<double> number = Regional::ParseNumber(typed);
-    if (!number)
-        throw RuntimeError::typeMismatch();
-    const std::optional<qint32> whole = Regional::ToLong(*number);
-    if (!whole)
-        throw RuntimeError::overflow();
-    const double metres = Global::MetricUnits ? *whole : *whole * MetresPerYard;
-    // Rounded to whole metres as the "#,###" format rounds; a typed 0 stays 0.
-    const qint32 distance = qint32(
-        Regional::ParseNumber(Regional::FormatNumber(metres, QStringLiteral("#,###"))).value_or(0));
+    const qint32 distance = TypedDistanceMetres(typed, Global::MetricUnits);
     for (QLineEdit *field : CoordinateFields())
         field->setText(QStringLiteral("0"));
     release = GeoPoint{};
@@ -520,6 +494,32 @@ bool frmFlug::AsLoaded(QLineEdit *field) const
 {
     const auto stored = m_stored.constFind(field);
     return stored != m_stored.cend() && stored->text == field->text();
+}
+
+void LayOutReleasePoint(QGroupBox *frame, const ReleasePointFields &fields)
+{
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(fields.fromCoordinates, 0, 0, 2, 1);
+    for (int row = 0; row < 2; ++row) {
+        grid->addWidget(row == 0 ? fields.longitude : fields.latitude, row, 1);
+        grid->addWidget(fields.coordinates[row][0], row, 2);
+        grid->addWidget(NamedControl<QLabel>(frame, ControlArrayName(QStringLiteral("imgGrad"), row), QStringLiteral("°")), row, 3);
+        grid->addWidget(fields.coordinates[row][1], row, 4);
+        grid->addWidget(row == 0 ? fields.minuteMark : new QLabel(QStringLiteral("'"), frame), row, 5);
+        grid->addWidget(fields.coordinates[row][2], row, 6);
+        grid->addWidget(row == 0 ? fields.secondMark : new QLabel(QStringLiteral("''"), frame), row, 7);
+    }
+    grid->addWidget(fields.typed, 2, 0, 1, 3);
+    grid->addWidget(fields.distance, 2, 3, 1, 5);
+}
+
+void LayOutReleaseDialog(QDialog *dialog, QGroupBox *releaseFrame, QGroupBox *pointFrame, QPushButton *ok, QPushButton *cancel)
+{
+    ok->setDefault(true);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(releaseFrame);
+    layout->addWidget(pointFrame);
+    layout->addLayout(ButtonRow({ok, cancel}));
 }
 
 void ShowFlightDialog(MainWindowLink &main, QWidget *parent)

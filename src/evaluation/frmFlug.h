@@ -79,5 +79,23 @@ private:
     QPushButton *cmdAbbrechen = nullptr;
 };
 
+// The release point's frame of the flight and training windows: the option for a distance from
+// the coordinates beside longitude and latitude (degrees, minutes, seconds with their marks),
+// under them the option for a typed distance with its box.
+struct ReleasePointFields
+{
+    QRadioButton *fromCoordinates;
+    QLabel *longitude;
+    QLabel *latitude;
+    QLineEdit *coordinates[2][3]; // longitude, latitude: degrees, minutes, seconds
+    QLabel *minuteMark;
+    QLabel *secondMark;
+    QRadioButton *typed;
+    QLineEdit *distance;
+};
+void LayOutReleasePoint(QGroupBox *frame, const ReleasePointFields &fields);
+// The release frame over the release point's frame, OK (the default) and Cancel at the foot.
+void LayOutReleaseDialog(QDialog *dialog, QGroupBox *releaseFrame, QGroupBox *pointFrame, QPushButton *ok, QPushButton *cancel);
+
 // Shows the flight dialog modally.
 void ShowFlightDialog(MainWindowLink &main, QWidget *parent = nullptr);

@@ -154,8 +154,10 @@ void frmMain::AlleEinsetzen_Click()
 void frmMain::GesetztLoeschen_Click()
 {
     // With the clocking list shown the key resets a training's arrivals, not a basketing.
-    if (IsShown(Konstatierliste))
+    if (IsShown(Konstatierliste)) {
+        ResetTraining();
         return;
+    }
     if (!confirmed(this, QStringLiteral("Sind Sie sicher, dass Sie alle Flugdaten zuruecksetzen wollen?")))
         return;
     SetMousePointer(11);

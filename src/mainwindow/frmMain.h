@@ -83,6 +83,11 @@ public:
     // Clocking (frmMainClocking.cpp): the prize-flight entry (F5) and the start of clocking.
     void mnuPreisflug_Click();
     void StartClocking();
+    // Training (frmMainTraining.cpp): the training entry (F6) with its release data, saving the
+    // training (true when it was saved) and the toolbar key "GesetztLoeschen" in a training.
+    void mnutraining_Click();
+    bool mnuTrainingsave_Click();
+    void ResetTraining();
     // The flight being clocked, carried on by each arrival.
     ClockingState Clocking;
     // The periodic upload of the rank page runs while set.
@@ -284,6 +289,8 @@ private:
     void attachReceiveHandler();
     void attachBasketingCommands();
     void attachClockingCommands();
+    void attachTrainingCommands();
+    void deleteRejectedLinesLog();
     void attachMenuCommands();
     void attachOnlineCommands();
     bool prepareFlightClocking();

@@ -322,6 +322,7 @@ void frmMain::attachCommands()
     attachReceiveHandler();
     attachBasketingCommands();
     attachClockingCommands();
+    attachTrainingCommands();
     attachExchangeCommands();
     attachMenuCommands();
     attachSeasonPrintCommands();

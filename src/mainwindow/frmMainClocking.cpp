@@ -85,11 +85,17 @@ void frmMain::attachClockingCommands()
     SendLiveKeepAlive = [](qint32 flightId) { ::SendLiveKeepAlive(flightId); };
 }
 
-void frmMain::mnuPreisflug_Click()
+// The log of refused clock-unit lines holds the refusals of one clocking run.
+void frmMain::deleteRejectedLinesLog()
 {
     const QString rejectedLines = ProgramFile(QStringLiteral("tmpfile.txt"));
     if (Exist(rejectedLines))
         QFile::remove(rejectedLines);
+}
+
+void frmMain::mnuPreisflug_Click()
+{
+    deleteRejectedLinesLog();
     menuAction(QStringLiteral("mnuImport"))->setVisible(false);
     menuAction(QStringLiteral("mnuExport"))->setEnabled(true);
     TrainingMode = false;
