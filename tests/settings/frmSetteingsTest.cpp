@@ -115,8 +115,15 @@ TEST_F(SettingsDialogTest, LoadingAndClosingFollowTheStoredValues)
         {"a folder that begins with the address stays as it is",
          {}, "[FTP-Server]\r\nName=ftp.example.org\r\n[FTP-Startverzeichnis]\r\nVerzeichnis=ftp.example.org/www\r\n", {}, true,
          {{"FTP_Dir.ini|FTP-Startverzeichnis|Verzeichnis", "ftp.example.org/www"}}, {}},
-        {"a missing upload period shows and stores 10",
-         {}, {}, [](frmSetteings &d) { EXPECT_EQ(Box(d, "txtFTPIntervall")->text(), QStringLiteral("10")); }, true,
+        {"a missing upload period shows and stores 10; Enter presses no button",
+         {}, {},
+         [](frmSetteings &d) {
+             EXPECT_EQ(Box(d, "txtFTPIntervall")->text(), QStringLiteral("10"));
+             d.show();
+             QTest::keyClick(Box(d, "txtFTPIntervall"), Qt::Key_Return);
+             EXPECT_EQ(d.result(), 0);
+         },
+         true,
          {{"FTP_Dir.ini|FTP-Intervall|Sekunden", "10"}}, {}},
         {"an upload period below 5 becomes 5 on OK",
          {}, {}, [](frmSetteings &d) { Box(d, "txtFTPIntervall")->setText(QStringLiteral("3")); }, true,
@@ -223,6 +230,14 @@ TEST_F(SettingsDialogTest, LoadingAndClosingFollowTheStoredValues)
          },
          true, {{"Corvana.ini|Preistauben|Aspunktliste", "False"}, {"Corvana.ini|Preistauben|PreiseZeit", "True"},
                 {"Corvana.ini|Preistauben|anzKmPkt", "1"}, {"Corvana.ini|Preistauben|anzPktKm", "0"}}, {}},
+        {"no language chosen stores none",
+         {}, {},
+         [](frmSetteings &d) {
+             Control<QComboBox>(d, "cmbLanguage")->setCurrentIndex(-1);
+             EXPECT_EQ(d.windowTitle(), QStringLiteral("Einstellungen"));
+         },
+         true, {{"Corvana.ini|Language|CurrentLanguage", nullptr}},
+         [](const frmSetteings &) { EXPECT_EQ(Global::UiLanguage, QString()); }},
         {"another language is stored and taken on OK",
          {}, {},
          [](frmSetteings &d) {
