@@ -90,9 +90,11 @@ void BM_WriteSqlDump(benchmark::State &state)
             for (int p = 0; p < Birds; ++p)
                 ExecBound(QStringLiteral("INSERT INTO Flugdaten (FlugID, TaubenNr, Gesetzt, Konstatiert, Sec, "
                                          "Geschwindigkeit, Rang, Ankunft, Time2first, Aspunkte, Sec2First) VALUES "
-                                         "(?, ?, '2024-05-03 18:00:00', '2024-05-04 11:02:03', ?, 1234.567, ?, "
-                                         "'11:02:03,07', '+00:01:02', 55.5, 62.07)"),
-                          {id, QStringLiteral("DV-%1-24").arg(p, 5, 10, QLatin1Char('0')), double(float(12345.07)), p + 1});
+                                         "(?, ?, '2024-05-03 18:00:00', ?, ?, ?, ?, '11:02:03,07', '+00:01:02', ?, ?)"),
+                          {id, QStringLiteral("DV-%1-24").arg(p, 5, 10, QLatin1Char('0')),
+                           QStringLiteral("2024-05-04 %1:%2:%3").arg(11 + p / 3600).arg(p / 60 % 60, 2, 10, QLatin1Char('0')).arg(p % 60, 2, 10, QLatin1Char('0')),
+                           double(float(12345 + (p % 100) / 100.0)), 1234.567 - p * 0.0137, p + 1,
+                           double(float(p < 1250 ? (1250 - p) / 12.5 : 0)), double(float(p * 0.37))});
         }
         transaction.commit();
     }

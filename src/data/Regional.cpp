@@ -20,6 +20,10 @@ const char *const kMonthAbbrevs[] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
 
 QString twoDigits(int n)
 {
+    if (n >= 0 && n < 100) {
+        const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -525,8 +529,9 @@ QString dateToken(const QString &kind, const QDateTime &v, bool twelveHour)
 
 QString ShortDate(const QDate &date)
 {
+    const int year = date.year();
     return twoDigits(date.day()) + QLatin1Char('.') + twoDigits(date.month()) + QLatin1Char('.')
-           + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+           + (year >= 1000 && year <= 9999 ? QString::number(year) : QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')));
 }
 
 QString LongTime(const QTime &time)

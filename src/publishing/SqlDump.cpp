@@ -10,6 +10,7 @@
 #include "data/Win1252.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -41,9 +42,20 @@ QString withPoint(QString text)
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+// The texts of single values already written: a report repeats few of them many times (Sec holds
+// one of a hundred values, the ace points one per place), and the runtime's number text is costly.
 QString singleValue(const QVariant &v)
 {
-    return v.isNull() ? QStringLiteral("0") : withPoint(Regional::SingleText(Regional::ToSingle(v.toDouble())));
+    static QHash<double, QString> texts;
+    if (v.isNull())
+        return QStringLiteral("0");
+    const double value = Regional::ToSingle(v.toDouble());
+    const auto known = texts.constFind(value);
+    if (known != texts.constEnd())
+        return *known;
+    if (texts.size() >= 4096)
+        texts.clear();
+    return *texts.insert(value, withPoint(Regional::SingleText(value)));
 }
 
 QString doubleValue(const QVariant &v)
