@@ -17,7 +17,7 @@ inline qint32 ExcelFormat = 0;
 inline bool FtpUploadActive = false;
 inline bool FtpHangUp = false;
 inline QString DegreeSign;
-inline qint16 TopListPrintedRows = 0;
+inline qint32 TopListPrintedRows = 0;
 inline QString UiLanguage;
 inline bool TextFilterBusy = false;
 

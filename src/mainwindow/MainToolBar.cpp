@@ -228,6 +228,15 @@ bool MainToolBar::clickAt(int position)
     return click(keyAt(position));
 }
 
+bool MainToolBar::clickMenuEntry(const QString &entryKey)
+{
+    const std::function<void()> command = m_menuCommands.value(entryKey);
+    if (!command)
+        return false;
+    command();
+    return true;
+}
+
 void MainToolBar::refresh()
 {
     for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it) {

@@ -69,6 +69,8 @@ public:
     bool click(const QString &key);
     // Runs the command of the button at a position, whatever its visibility.
     bool clickAt(int position);
+    // Runs the command of a drop-down entry, as choosing it does; false when it has none.
+    bool clickMenuEntry(const QString &entryKey);
 
 private:
     struct Button

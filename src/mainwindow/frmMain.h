@@ -293,6 +293,10 @@ private:
     void deleteRejectedLinesLog();
     void attachMenuCommands();
     void attachOnlineCommands();
+    // Print commands of the toolbar (frmMainPrint.cpp).
+    void attachPrintCommands();
+    void Drucken_Click();
+    void PrintLatestArrivals();
     bool prepareFlightClocking();
     void prepareTrainingClocking();
     void showClockingControls();
@@ -361,6 +365,7 @@ private:
     bool m_loaded = false;
     std::function<void()> m_settingsDialog;
     frmAuswahl *m_flightChoice = nullptr; // made on first use, kept for the whole run
+    bool m_printingArrivals = false;      // a "Top25" printout is running
     std::unique_ptr<MainReceiveView> m_receiveView;
     std::unique_ptr<ClockingView> m_clockingView;
 };

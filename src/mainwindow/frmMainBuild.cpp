@@ -327,6 +327,7 @@ void frmMain::attachCommands()
     attachMenuCommands();
     attachSeasonPrintCommands();
     attachOnlineCommands();
+    attachPrintCommands();
 }
 
 void frmMain::AddMenuCommand(const QString &name, std::function<void()> command)
