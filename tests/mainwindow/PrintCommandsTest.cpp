@@ -23,7 +23,9 @@ protected:
         MainWindowTest::SetUp();
         m_previous = SetReportPreviewHandler([this](const Report &report) {
             shown << report.name();
-            lastText = ReportText(report, QStringLiteral("commands-") + report.name());
+            // One file per test and report: the tests run side by side.
+            const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            lastText = ReportText(report, QStringLiteral("%1-%2-%3").arg(test).arg(shown.size()).arg(report.name()));
         });
         const qint64 albers = insertBreeder(QStringLiteral("Albers"));
         const qint64 zeller = insertBreeder(QStringLiteral("Zeller"));
