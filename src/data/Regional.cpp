@@ -672,6 +672,14 @@ double RoundHalfEven(double value, int digits)
         return value;
     if (digits <= 0)
         return std::nearbyint(value);
+    // Far from a tie the value rounds as its fifteen decimal digits do, and the rounded number
+    // divided by the power of ten is the double nearest to the rounded decimal.
+    if (digits <= 9) {
+        const double scale = std::pow(10.0, digits);
+        const double scaled = std::fabs(value) * scale;
+        if (scaled < 1e9 && std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-6)
+            return std::copysign(std::nearbyint(scaled) / scale, value);
+    }
     const Fixed f = roundFixed(toDecimal(value, 15), digits, true);
     const double magnitude = (f.integer + QLatin1Char('.') + f.fraction).toDouble();
     return std::signbit(value) ? -magnitude : magnitude;

@@ -70,10 +70,15 @@ TEST(Regional, RoundingTakesHalvesToTheEvenNeighbour)
     } cases[] = {
         {2.5, 0, 2},     {3.5, 0, 4},          {-2.5, 0, -2},        {0.5, 0, 0},     {1.5, 0, 2},
         {2.4999, 0, 2},  {2.345, 2, 2.34},     {2.355, 2, 2.36},     {-1.005, 2, -1}, {1.23456789, 5, 1.23457},
-        {0.125, 2, 0.12}, {0.135, 2, 0.14},    {12.5, 1, 12.5},
+        {0.125, 2, 0.12}, {0.135, 2, 0.14},    {12.5, 1, 12.5},      {1234.56789, 3, 1234.568},
+        {2.675, 2, 2.68}, {-0.0004, 3, -0.0},  {987654.3216, 3, 987654.322},
     };
-    for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(RoundHalfEven(c.value, c.digits), c.expected) << c.value << " " << c.digits;
+    // Exactly the double nearest to the rounded decimal, sign included.
+    for (const auto &c : cases) {
+        const double rounded = RoundHalfEven(c.value, c.digits);
+        EXPECT_EQ(rounded, c.expected) << c.value << " " << c.digits;
+        EXPECT_EQ(std::signbit(rounded), std::signbit(c.expected)) << c.value << " " << c.digits;
+    }
 
     EXPECT_EQ(ToLong(2147483647.4), 2147483647);
     EXPECT_EQ(ToLong(-2147483648.5), -2147483647 - 1);
