@@ -57,11 +57,10 @@ QString reportAddress(const char *script, const QString &query)
 void showResult(bool delivered)
 {
     if (delivered)
-        MsgBox(Translate(QStringLiteral("Daten wurden übermittelt!")), QMessageBox::Information);
+        MsgBox(Translate(QStringLiteral("Daten wurden übermittelt!")));
     else
         MsgBox(Translate(QStringLiteral("Fehler beim Daten übermitteln!")) + QLatin1String("\r\n")
-                   + Translate(QStringLiteral("Bitte Überprüfen Sie Ihre Internetverbindung!")),
-               QMessageBox::Warning);
+                   + Translate(QStringLiteral("Bitte Überprüfen Sie Ihre Internetverbindung!")));
 }
 
 // Steps 2 to 6: the selection is stored as it is sent, the chosen flights and trainings ranked.
@@ -120,7 +119,10 @@ std::optional<QByteArray> FetchReply(const QString &address, int limitMs)
     if (!reply->isFinished())
         wait.exec();
     std::optional<QByteArray> body;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
+    // Any answer of the server counts as its reply, an error page too.
+    const bool answered = reply->error() == QNetworkReply::NoError
+                          || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (reply->isFinished() && answered)
         body = reply->readAll();
     reply->abort();
     reply->deleteLater();
