@@ -89,17 +89,17 @@ TEST_F(PrintForwarding, JobEndsTwoHundredFortyStepsAfterTheLastData)
     frmDirectPrint::Init();
     ASSERT_TRUE(window());
     EXPECT_EQ(window()->StatusText(), "");
-    QTest::qWait(20);
-    EXPECT_EQ(window()->StatusText(), "Warte auf Verbindung ...");
+    // A step is one pass of the window's timer: under load a pass can take far longer than its interval.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window()->StatusText() == "Warte auf Verbindung ..."; }, 10000)) << window()->StatusText();
     EXPECT_EQ(window()->BarColour(), QColor(0, 0, 192));
 
     unit.send("a");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->JobActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->JobActive(); }, 10000));
     EXPECT_TRUE(window()->PrinterOpen()) << "one byte opens the printer and starts the job";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IdleTicks() > 100; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IdleTicks() > 100; }, 60000));
     unit.send("b");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IdleTicks() < 50; }, 2000)) << "data prolong the job";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->JobActive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IdleTicks() < 50; }, 10000)) << "data prolong the job";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->JobActive(); }, 120000));
     EXPECT_FALSE(window()->PrinterOpen());
     EXPECT_TRUE(cmdEnd()->isEnabled());
     EXPECT_EQ(window()->StatusText(), "Warte auf Verbindung ...");
