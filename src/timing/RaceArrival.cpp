@@ -119,12 +119,17 @@ ClockedArrival arrivalOf(const ReceivedRecord &record, const RingLookup &lookup)
 
 ClockedArrival ArrivalWithBreeder(const QSqlRecord &pigeonAndBreeder)
 {
+    return ArrivalWithBreeder(pigeonAndBreeder.value(QStringLiteral("Nummer")), pigeonAndBreeder.value(QStringLiteral("Name")),
+                              pigeonAndBreeder.value(QStringLiteral("ID")), pigeonAndBreeder.value(QStringLiteral("Land")));
+}
+
+ClockedArrival ArrivalWithBreeder(const QVariant &nummer, const QVariant &name, const QVariant &id, const QVariant &land)
+{
     ClockedArrival arrival;
-    arrival.ringNumber = pigeonAndBreeder.value(QStringLiteral("Nummer")).toString();
-    arrival.breederName = pigeonAndBreeder.value(QStringLiteral("Name")).toString();
-    const QVariant breederId = pigeonAndBreeder.value(QStringLiteral("ID"));
-    arrival.breederId = breederId.isNull() ? QStringLiteral("0") : breederId.toString();
-    arrival.country = pigeonAndBreeder.value(QStringLiteral("Land")).toString();
+    arrival.ringNumber = nummer.toString();
+    arrival.breederName = name.toString();
+    arrival.breederId = id.isNull() ? QStringLiteral("0") : id.toString();
+    arrival.country = land.toString();
     return arrival;
 }
 

@@ -28,6 +28,7 @@ struct ClockedArrival
 // The pigeon's ring number and its breeder's name, id ("0" when missing) and country, from a row
 // that holds Nummer, Name, ID and Land.
 ClockedArrival ArrivalWithBreeder(const QSqlRecord &pigeonAndBreeder);
+ClockedArrival ArrivalWithBreeder(const QVariant &nummer, const QVariant &name, const QVariant &id, const QVariant &land);
 
 // How an arrival came out.
 struct PublishedArrival

@@ -17,12 +17,16 @@
 
 namespace {
 
+// The columns of both arrival queries below, in their order.
+enum ArrivalColumn { NummerColumn, NameColumn, IdColumn, LandColumn, KonstatiertColumn, SecColumn, AntennaColumn };
+
 ClockedArrival storedArrival(const QSqlQuery &row, bool withAntenna)
 {
-    ClockedArrival arrival = ArrivalWithBreeder(row.record());
-    arrival.konstatiert = DbDateTimeValue(row.value(QStringLiteral("Konstatiert")));
-    arrival.sec = row.value(QStringLiteral("Sec")).toFloat();
-    const QVariant antenna = row.value(QStringLiteral("AntennenNr"));
+    ClockedArrival arrival = ArrivalWithBreeder(row.value(NummerColumn), row.value(NameColumn), row.value(IdColumn),
+                                                row.value(LandColumn));
+    arrival.konstatiert = DbDateTimeValue(row.value(KonstatiertColumn));
+    arrival.sec = row.value(SecColumn).toFloat();
+    const QVariant antenna = row.value(AntennaColumn);
     if (withAntenna && !antenna.isNull())
         arrival.antenna = antenna.toInt();
     return arrival;
