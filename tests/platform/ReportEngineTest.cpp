@@ -137,6 +137,7 @@ TEST(ReportEngine, PreviewShowsThePagesAndSaysSoWhenNoPrinterIsInstalled)
         ASSERT_NE(window, nullptr);
         title = window->windowTitle();
         pages = window->findChild<QPrintPreviewWidget *>()->pageCount();
+        window->grab().save(ReportPdfFolder() + QStringLiteral("/engine-preview-window.png"));
         window->findChild<QPushButton *>(QStringLiteral("cmdDrucken"))->click();
         window->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"))->click();
     });
