@@ -18,6 +18,7 @@
 #include "timing/LinePrinting.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -282,5 +283,47 @@ TEST_P(TrainingDayTest, AWholeTrainingDay)
 
 INSTANTIATE_TEST_SUITE_P(Devices, TrainingDayTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ClockUnit" : "Reader"; });
+
+} // namespace
+
+namespace {
+
+class TrainingEntryTest : public MainWindowTest
+{
+};
+
+TEST_F(TrainingEntryTest, CancellingTheReleaseDataLeavesARunningTrainingAsItWas)
+{
+    start();
+    attachEveryToolbarCommand();
+    AnswerNextModal([](QWidget *modal) {
+        modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->setText(QStringLiteral("Wiesbaden"));
+        modal->findChild<QLineEdit *>(QStringLiteral("txtEntfernung"))->setText(QStringLiteral("1000"));
+        modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+    });
+    window->mnutraining_Click();
+    ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
+    EXPECT_EQ(visibleButtons(), (QStringList{"Antenne", "Trenn2", "Drucken", "GesetztLoeschen", "Fehlende Tauben"}));
+    EXPECT_FALSE(window->IsShown(window->GesamtGesetzt));
+    const QString releaseText = window->TrainingReleaseText;
+
+    db.write(QStringLiteral("tmpfile.txt"), "rejected line\n");
+    AnswerNextModal([](QWidget *modal) {
+        modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->setText(QStringLiteral("Fulda"));
+        modal->findChild<QPushButton *>(QStringLiteral("cmdAbbrechen"))->click();
+    });
+    window->mnutraining_Click();
+    EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("tmpfile.txt"))));
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
+    EXPECT_TRUE(window->TrainingMode);
+    EXPECT_TRUE(window->TrainingInfoConfirmed);
+    EXPECT_EQ(window->TrainingDistance, 1000);
+    EXPECT_EQ(window->TrainingPlace, QStringLiteral("Wiesbaden"));
+    EXPECT_EQ(window->TrainingReleaseText, releaseText);
+    EXPECT_TRUE(window->Clocking.flightDataKnown);
+
+    // Saving is offered only while the top list shows an arrival.
+    EXPECT_FALSE(window->mnuTrainingsave_Click());
+}
 
 } // namespace
