@@ -9,6 +9,7 @@
 #include "evaluation/EvaluationRules.h"
 #include "evaluation/ReportLayouts.h"
 #include "evaluation/frmSortOrder.h"
+#include "masterdata/DialogKit.h"
 #include "platform/MsgBox.h"
 #include "platform/ReportPreview.h"
 
@@ -17,14 +18,6 @@
 namespace {
 
 const QString Head = QStringLiteral("SeitenKopf");
-
-// The hourglass while a ranking runs.
-class Hourglass
-{
-public:
-    Hourglass() { SetMousePointer(11); }
-    ~Hourglass() { SetMousePointer(0); }
-};
 
 void SetHeadTexts(Report &report, const QStringList &namesAndTexts)
 {
@@ -129,7 +122,7 @@ Report FlightRankingReport(const RankedFlight &ranked, bool withAcePoints, const
 bool PrintFlightRanking(bool withAcePoints, QWidget *owner)
 {
     const RankedFlight ranked = [] {
-        Hourglass hourglass;
+        HourGlass hourglass;
         return RankFlightForPrint(Global::CurrentFlightID);
     }();
     const QString order = GetSortOrder(owner, frmSortOrder::Print).trimmed();
