@@ -66,14 +66,18 @@ QString listPrizeArrival(const ClockedArrival &arrival, const PublishedArrival &
         ? above->text(PlaceColumn)
         : QString::number(published.rowNumber);
     QTreeWidget *list = view.TopList()->topLevelItemCount() < TopListSize ? view.TopList() : view.ClockingList();
-    auto *row = new QTreeWidgetItem(list);
+    // Filled before it joins the flat list, which then lays its rows out without child checks.
+    auto *row = new QTreeWidgetItem;
+    row->setFlags(row->flags() | Qt::ItemNeverHasChildren);
     row->setText(PlaceColumn, place);
     row->setText(RingColumn, arrival.ringNumber);
     row->setText(BreederColumn, arrival.breederName);
     row->setText(ArrivalColumn, published.arrivalText);
     row->setText(SpeedColumn, ListedSpeed(shownSpeed));
-    if (arrival.antenna) {
+    if (arrival.antenna)
         row->setText(AntennaColumn, QString::number(*arrival.antenna));
+    list->addTopLevelItem(row);
+    if (arrival.antenna) {
         countAntenna(*arrival.antenna, clockedNow);
         if (clockedNow)
             KavroCom::anz_ant_show();
