@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -18,6 +19,17 @@ quint16 UnusedPort()
 }
 
 namespace {
+
+// The port the server reports in its log once it listens; 0 while it has not yet.
+quint16 ListeningPort(const QString &logFile)
+{
+    QFile log(logFile);
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression started(QStringLiteral(">>> starting FTP server on 127\\.0\\.0\\.1:(\\d+)"));
+    const QRegularExpressionMatch match = started.match(QString::fromUtf8(log.readAll()));
+    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+}
 
 bool greets(quint16 port)
 {
@@ -33,17 +45,23 @@ bool greets(quint16 port)
 FtpTestServer::FtpTestServer()
 {
     QDir().mkpath(uploadFolder());
-    m_port = UnusedPort();
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(logFile());
+    // The server takes a free port itself: a port found free beforehand could be taken by another
+    // test before the server binds it.
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-D"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-w"), QStringLiteral("-u"), User,
+                     QStringLiteral("-p"), QStringLiteral("0"), QStringLiteral("-w"), QStringLiteral("-u"), User,
                      QStringLiteral("-P"), Pass, QStringLiteral("-d"), home()});
     QElapsedTimer waited;
     waited.start();
-    while (!m_ready && waited.elapsed() < 10000 && m_process.state() != QProcess::NotRunning)
-        m_ready = greets(m_port);
+    while (!m_ready && waited.elapsed() < 30000 && m_process.state() != QProcess::NotRunning) {
+        if (m_port == 0)
+            m_port = ListeningPort(logFile());
+        m_ready = m_port != 0 && greets(m_port);
+        if (!m_ready)
+            m_process.waitForFinished(20);
+    }
 }
 
 FtpTestServer::~FtpTestServer()
