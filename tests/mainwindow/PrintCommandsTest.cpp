@@ -225,15 +225,19 @@ protected:
     // "nothing printed" when no job was made.
     QStringList printout()
     {
-        const QString path = ReportPdfFolder() + QStringLiteral("/Top25-%1-%2.pdf")
-                                                     .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                                                     .arg(++m_jobs);
+        const QString name = QStringLiteral("Top25-%1-%2.pdf")
+                                 .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                 .arg(++m_jobs);
+        const QString path = QDir(QDir::tempPath()).filePath(name);
         QFile::remove(path);
         RedirectDefaultPrinter(path);
         press("Top25");
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
+            QFile::remove(ReportPdfFolder() + QLatin1Char('/') + name);
             return {QStringLiteral("nothing printed")};
+        }
         m_text = PdfFileText(path);
+        KeepForReview(path, name);
         QStringList rings;
         for (const QString &line : SqueezedLines(m_text))
             if (line.contains(QStringLiteral(" DV-")))

@@ -1,12 +1,16 @@
 #pragma once
 #include "platform/ReportEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 // The folder that keeps the PDFs of a test run for a person to open: <build>/report-pdfs.
 inline QString ReportPdfFolder()
@@ -26,13 +30,27 @@ inline QString PdfFileText(const QString &path)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-// Renders `report` to <report-pdfs>/<fileName>.pdf and reads the text back; pages are separated
-// by a form feed.
+// Puts a copy of `path` in <report-pdfs> as `fileName`, replacing an earlier one at once, so that
+// test runs side by side in one build never read each other's half-written file.
+inline void KeepForReview(const QString &path, const QString &fileName)
+{
+    const QString kept = ReportPdfFolder() + QLatin1Char('/') + fileName;
+    const QString copy = kept + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile::remove(copy);
+    if (QFile::copy(path, copy) && std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(kept).constData()) != 0)
+        QFile::remove(copy);
+}
+
+// Renders `report` to a PDF, reads the text back and keeps the file as <report-pdfs>/<fileName>.pdf;
+// pages are separated by a form feed.
 inline QString ReportText(const Report &report, const QString &fileName)
 {
-    const QString path = ReportPdfFolder() + QLatin1Char('/') + fileName + QStringLiteral(".pdf");
+    const QString path = QDir(QDir::tempPath()).filePath(fileName + QStringLiteral(".pdf"));
     EXPECT_TRUE(report.writePdf(path)) << path.toStdString();
-    return PdfFileText(path);
+    const QString text = PdfFileText(path);
+    KeepForReview(path, fileName + QStringLiteral(".pdf"));
+    QFile::remove(path);
+    return text;
 }
 
 // The pages of a pdftotext text.
