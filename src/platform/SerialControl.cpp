@@ -3,6 +3,10 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 struct LineSettings
@@ -16,6 +20,27 @@ struct LineSettings
 [[noreturn]] void fail(int number, const QString &description)
 {
     throw SerialError{number, description};
+}
+
+// QSerialPort puts a line's old settings back only when it closes the port, so a program that
+// was killed leaves its own behind. A pseudo-terminal can't carry a parity bit and keeps odd
+// parity as PARODD alone; the next open then asks for nothing the line can change, and
+// QSerialPort refuses it. A raw line without the parity and modem flags takes them again.
+bool resetLine(const QString &devicePath)
+{
+    const int fd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios line{};
+    bool reset = tcgetattr(fd, &line) == 0;
+    if (reset) {
+        cfmakeraw(&line);
+        line.c_iflag = 0;
+        line.c_cflag &= ~(PARENB | PARODD | CLOCAL);
+        reset = tcsetattr(fd, TCSANOW, &line) == 0;
+    }
+    ::close(fd);
+    return reset;
 }
 
 LineSettings parseSettings(const QString &text)
@@ -106,6 +131,10 @@ void SerialControl::open()
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_buffer.clear();
     if (m_port.open(QIODevice::ReadWrite))
+        return;
+    const bool settingsRefused =
+        m_port.error() != QSerialPort::DeviceNotFoundError && m_port.error() != QSerialPort::PermissionError;
+    if (settingsRefused && resetLine(m_devicePath) && m_port.open(QIODevice::ReadWrite))
         return;
     const QString why = QStringLiteral("%1: %2").arg(m_devicePath, m_port.errorString());
     switch (m_port.error()) {

@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 TEST(SerialControlSettings, ReadsTheSettingsStringsItIsGiven)
 {
     SerialControl port;
@@ -144,4 +148,29 @@ TEST(SerialControlDevice, PortClosesWhenTheDeviceGoesAway)
     port.open();
     device.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !port.isOpen(); }, 2000));
+}
+
+// A program killed while it held the port leaves the line set up as it had it (QSerialPort puts
+// the old settings back only on close). The reader's odd parity on a pseudo-terminal is then
+// PARODD without PARENB, as the terminal drops the parity bit it can't carry.
+TEST(SerialControlDevice, PortLeftSetUpByAKilledProgramOpensAgain)
+{
+    OperatingUnitSimulator device;
+    const int fd = ::open(device.portPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios left{};
+    ASSERT_EQ(tcgetattr(fd, &left), 0);
+    left.c_iflag = IGNPAR;
+    left.c_oflag = ONLCR;
+    left.c_cflag = B19200 | CS8 | CREAD | PARODD | CLOCAL;
+    left.c_lflag = ECHOE | ECHOK | ECHOCTL | ECHOKE;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &left), 0);
+    ::close(fd);
+
+    SerialControl port;
+    port.setDevicePath(device.portPath());
+    port.setSettings(QStringLiteral("19200,o,8,1"));
+    ASSERT_NO_THROW(port.open());
+    port.output("ready");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return device.received() == "ready"; }, 2000));
 }
