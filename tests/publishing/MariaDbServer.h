@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include "support/ServerProcess.h"
+
 #include <unistd.h>
 #include <pwd.h>
 
@@ -39,6 +41,7 @@ public:
             return;
         }
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier(EndWithTheTestProcess);
         m_process.start(m_server, {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                                    QStringLiteral("--socket=") + socket(), QStringLiteral("--skip-networking"),
                                    QStringLiteral("--user=") + userName,

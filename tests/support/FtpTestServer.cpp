@@ -1,4 +1,5 @@
 #include "support/FtpTestServer.h"
+#include "support/ServerProcess.h"
 
 #include "data/Crypt.h"
 #include "data/IniFile.h"
@@ -47,6 +48,7 @@ FtpTestServer::FtpTestServer()
     QDir().mkpath(uploadFolder());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(logFile());
+    m_process.setChildProcessModifier(EndWithTheTestProcess);
     // The server takes a free port itself: a port found free beforehand could be taken by another
     // test before the server binds it.
     m_process.start(QStringLiteral("/usr/bin/python3"),
