@@ -64,11 +64,11 @@ void closeReleasedSlaves()
 Pty::Pty()
 {
     closeReleasedSlaves();
-    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         throw std::runtime_error("no pseudo-terminal");
     m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-    m_slave = ::open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    m_slave = ::open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0)
         throw std::runtime_error("cannot open the pseudo-terminal's slave side");
     termios raw{};
