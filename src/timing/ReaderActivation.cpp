@@ -127,6 +127,9 @@ bool runDialogue(bool station)
 {
     setBusy(true);
     showStep("Power-On abfragen...", true);
+    // Bytes that were waiting before the query (a frame the reader sent while no program held
+    // the port) are no part of its answer.
+    ReaderPort->discardInput();
     send(ReaderCommand::Wake);
     send(ReaderCommand::PowerOnQuery);
     const QByteArray powerOn = awaitAnswer(ReaderCommand::PowerOnAnswerLength);

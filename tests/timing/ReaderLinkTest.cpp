@@ -140,6 +140,18 @@ TEST_F(ReaderStart, ClockUnitWithoutStationAntennaOnlyOpensThePort)
     EXPECT_EQ(port.inputMode(), SerialControl::BinaryMode);
 }
 
+// What the reader sent before the port was taken (the rest of a frame when the program was
+// killed and started again) is no answer to the power-on query.
+TEST_F(ReaderStart, InputFromBeforeTheStartIsNoAnswer)
+{
+    Global::BasketingByStationAntenna = true;
+    reader.send(ReaderSimulator::Frame("2B0D6F0066"));
+    QTest::qWait(50);
+    ASSERT_TRUE(ActivateReaderAntenna());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(reader.activated());
+}
+
 TEST_F(ReaderStart, NoAnswerEndsAfterTheTimeLimit)
 {
     ReaderSimulator::Setup silent;
