@@ -206,7 +206,7 @@ void BuildAcePointTable(const QList<qint32> &flightIds)
         for (float points : row.flug)
             values.append(points);
         values << row.fluegePunkte << row.preise
-               << LagDateTime(row.lagSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << row.txtSec
+               << DbDateTimeText(LagDateTime(row.lagSeconds)) << row.txtSec
                << row.intSec;
         for (int i = 0; i < values.size(); ++i)
             insert.bindValue(i, values[i]);

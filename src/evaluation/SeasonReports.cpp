@@ -22,16 +22,6 @@ QString T(const char *german)
     return Translate(QString::fromUtf8(german));
 }
 
-QString StoredText(const QVariant &value)
-{
-    return value.toString();
-}
-
-QDateTime StoredDateTime(const QVariant &value)
-{
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // The common page header; the date and time boxes carry other names in some layouts.
 ReportSection &AddPageHeader(Report &report, const QString &sectionName, double height, const QString &listName,
                              const QString &dateControl = QStringLiteral("Datum"),
@@ -54,7 +44,7 @@ void ColumnTitle(ReportSection &s, const QString &name, const QRectF &rect, cons
 ReportControl::Format LongTimeFormat()
 {
     return [](const QVariant &v) {
-        const QDateTime at = StoredDateTime(v);
+        const QDateTime at = DbDateTimeValue(v);
         if (at.isValid())
             return Regional::LongTime(at.time());
         const std::optional<QDateTime> typed = Regional::ParseDateTime(v.toString());
@@ -180,7 +170,7 @@ Report AcePointListLayout(bool byPrizesAndTime)
         detail.textBox(QStringLiteral("txtGesamtAs"), {146, 0, 22, 5}, QStringLiteral("time2first"))
             .font(9)
             .alignRight()
-            .withFormat([](const QVariant &v) { return LagHoursText(StoredDateTime(v)); });
+            .withFormat([](const QVariant &v) { return LagHoursText(DbDateTimeValue(v)); });
         detail.textBox(QStringLiteral("Text2"), {168, 0, 12, 5}, QStringLiteral("txtSec")).font(9);
     } else {
         detail.textBox(QStringLiteral("txtGesamtAs"), {146, 0, 34, 5}, QStringLiteral("GesamtAsPunkte"))
@@ -324,7 +314,7 @@ Report TrainingByBreederReport()
         QSqlQuery update(DbConnection());
         update.prepare(QStringLiteral("UPDATE Training SET Ankunft=? WHERE rowid=?"));
         while (rows.next()) {
-            const QDateTime at = StoredDateTime(rows.value(1));
+            const QDateTime at = DbDateTimeValue(rows.value(1));
             update.addBindValue(ArrivalText(at.time(), rows.value(2).toFloat()));
             update.addBindValue(rows.value(0));
             if (!update.exec())

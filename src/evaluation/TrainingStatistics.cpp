@@ -7,12 +7,7 @@ namespace {
 // Midnight of the day as the Date/Time columns store it.
 QString DayStart(const QDate &day)
 {
-    return QDateTime(day, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QDateTime StoredDateTime(const QVariant &value)
-{
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DbDateTimeText(QDateTime(day, QTime(0, 0)));
 }
 
 } // namespace
@@ -24,7 +19,7 @@ QVector<TrainingRaceArrival> ListedTrainingRaces(const QString &taubenNr, const 
                             {taubenNr, DayStart(d1), DayStart(d2)});
     QVector<TrainingRaceArrival> out;
     while (q.next())
-        out.append({q.value(0).toString(), StoredDateTime(q.value(1)), q.value(2).toString()});
+        out.append({q.value(0).toString(), DbDateTimeValue(q.value(1)), q.value(2).toString()});
     return out;
 }
 
@@ -40,7 +35,7 @@ QVector<TrainingRacePigeon> PrintedTrainingRaces(qint32 breederId, const QDate &
         const QString nummer = q.value(0).toString();
         if (out.isEmpty() || out.last().nummer.compare(nummer, Qt::CaseInsensitive) != 0)
             out.append({nummer, {}});
-        out.last().arrivals.append({nummer, StoredDateTime(q.value(1)), q.value(2).toString()});
+        out.last().arrivals.append({nummer, DbDateTimeValue(q.value(1)), q.value(2).toString()});
     }
     return out;
 }
