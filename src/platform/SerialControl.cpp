@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -81,7 +82,7 @@ LineSettings parseSettings(const QString &text)
 
 } // namespace
 
-SerialControl::SerialControl(QObject *parent) : QObject(parent)
+SerialControl::SerialControl(QObject *parent) : QObject(parent), m_port(this)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialControl::onError);
@@ -273,8 +274,36 @@ void SerialControl::raiseReceived()
 
 void SerialControl::onError(QSerialPort::SerialPortError error)
 {
-    // A device that went away keeps reporting read errors: close the port (outside the
-    // QSerialPort call that reported it).
-    if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    // Judged outside the QSerialPort call that reported it.
+    QMetaObject::invokeMethod(this, [this] { judgeReadFailure(); }, Qt::QueuedConnection);
+}
+
+void SerialControl::judgeReadFailure()
+{
+    if (!m_port.isOpen())
+        return;
+    // A read notice can come for bytes a wait has already taken: the empty read is reported as
+    // an error although the line is fine. A device that went away hangs the line up, or keeps
+    // failing with nothing read in between: only then is the port closed.
+    const bool bytesSinceLastFailure = m_bytesArrived != m_bytesAtLastReadFailure;
+    m_bytesAtLastReadFailure = m_bytesArrived;
+    if (lineHungUp() || !bytesSinceLastFailure) {
+        close();
+        return;
+    }
+    m_port.clearError();
+    // QSerialPort may stop watching the line after such an error; this makes it watch again.
+    m_port.setReadBufferSize(m_port.readBufferSize());
+    takeDeviceBytes();
+    scheduleReceiveCheck();
+}
+
+bool SerialControl::lineHungUp()
+{
+    pollfd line{int(m_port.handle()), POLLIN, 0};
+    if (::poll(&line, 1, 0) < 0)
+        return true;
+    return (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }

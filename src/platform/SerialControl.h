@@ -81,6 +81,8 @@ signals:
 private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
+    void judgeReadFailure();
+    bool lineHungUp();
     bool pollDevice(int ms);
     void takeDeviceBytes();
     void scheduleReceiveCheck();
@@ -97,4 +99,5 @@ private:
     bool m_inReceived = false;
     qint64 m_bytesArrived = 0;
     bool m_checkPending = false;
+    qint64 m_bytesAtLastReadFailure = -1;
 };

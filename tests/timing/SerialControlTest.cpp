@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -148,6 +149,32 @@ TEST(SerialControlDevice, PortClosesWhenTheDeviceGoesAway)
     port.open();
     device.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !port.isOpen(); }, 2000));
+}
+
+// The event loop may hand the port a read notice for bytes a wait has already taken; the empty
+// read then reports a resource error. The line is still there and must go on receiving.
+TEST(SerialControlDevice, AStaleReadNoticeLeavesTheLineReceiving)
+{
+    OperatingUnitSimulator device;
+    SerialControl port;
+    port.setDevicePath(device.portPath());
+    port.setRThreshold(1);
+    port.open();
+    QByteArray received;
+    QObject::connect(&port, &SerialControl::received, [&] { received += port.input(); });
+
+    device.send("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received == "first"; }, 2000));
+    const QList<QSocketNotifier *> notifiers = port.findChildren<QSocketNotifier *>();
+    ASSERT_FALSE(notifiers.isEmpty());
+    for (QSocketNotifier *notifier : notifiers) {
+        QEvent activation(QEvent::SockAct);
+        QCoreApplication::sendEvent(notifier, &activation);
+    }
+    QTest::qWait(50);
+    ASSERT_TRUE(port.isOpen());
+    device.send("second");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == "firstsecond"; }, 2000));
 }
 
 // A program killed while it held the port leaves the line set up as it had it (QSerialPort puts
