@@ -25,6 +25,7 @@
 #include "data/BoundSql.h"
 #include "data/IniFile.h"
 #include "mainwindow/ListColumns.h"
+#include "platform/FlatList.h"
 #include "publishing/LiveListClient.h"
 #include "support/FakeMainWindowLink.h"
 #include "support/ReaderSimulator.h"
@@ -38,7 +39,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
-#include <QTreeWidget>
 
 namespace {
 
@@ -64,12 +64,9 @@ public:
     explicit RaceDayWindow(bool clocking) : m_clocking(clocking)
     {
         EinsatzListe.setColumnCount(4);
-        for (QTreeWidget *list : {&top, &clocked})
+        for (FlatList *list : {&top, &clocked})
             list->setColumnCount(7);
-        // As the main window makes its lists.
-        for (QTreeWidget *list : {&EinsatzListe, &top, &clocked}) {
-            list->setRootIsDecorated(false);
-            list->setUniformRowHeights(true);
+        for (FlatList *list : {&EinsatzListe, &top, &clocked}) {
             list->resize(800, 600);
             list->show();
         }
@@ -87,13 +84,13 @@ public:
     {
         return {&Taubennummer, &Zuechtername, &Datum, &Uhrzeit, &TaubenGesamt, &TaubenGesetzt, &GesamtGesetzt, &EinsatzListe};
     }
-    QTreeWidget *TopList() override { return &top; }
-    QTreeWidget *ClockingList() override { return &clocked; }
+    FlatList *TopList() override { return &top; }
+    FlatList *ClockingList() override { return &clocked; }
     void ShowClockedCount(qint32) override {}
     bool LinePrintingOn() const override { return false; }
 
     QLabel ERing, Taubennummer, Zuechtername, Datum, Uhrzeit, TaubenGesamt, TaubenGesetzt, GesamtGesetzt;
-    QTreeWidget EinsatzListe, top, clocked;
+    FlatList EinsatzListe, top, clocked;
     FakeMainWindowLink lists;
     bool training = false;
 
@@ -194,7 +191,7 @@ void BM_BasketingPass(benchmark::State &state)
         handler.Comm_OnComm();
         reader.readAvailable();
     }
-    state.counters["rows"] = window.EinsatzListe.topLevelItemCount();
+    state.counters["rows"] = window.EinsatzListe.rowCount();
     state.counters["basketed"] = window.GesamtGesetzt.text().toInt();
     CloseTimingPort(port);
 }
@@ -279,7 +276,7 @@ void runClockingPasses(benchmark::State &state, bool training)
         unit.readAvailable();
     }
     state.counters["clocked"] = clocking.clockedCount;
-    state.counters["listed"] = window.top.topLevelItemCount() + window.clocked.topLevelItemCount();
+    state.counters["listed"] = window.top.rowCount() + window.clocked.rowCount();
     CloseTimingPort(port);
 }
 
@@ -316,34 +313,29 @@ void BM_RestartClocking(benchmark::State &state)
 void BM_ArrivalListColumns(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    QTreeWidget list;
+    FlatList list;
     list.setColumnCount(7);
-    list.setRootIsDecorated(false);
-    list.setUniformRowHeights(true);
     list.resize(1000, 600);
     list.show();
-    auto arrival = [&list](int n) {
-        auto *item = new QTreeWidgetItem;
-        const QStringList cells = {QString(), QString::number(n), ringOf(n), QStringLiteral("Schlaggemeinschaft %1").arg(n / 20),
-                                   QStringLiteral("24.05.2024 10:%1,45").arg(n % 60, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("1.234,567"), QStringLiteral("1")};
-        for (int c = 0; c < cells.size(); ++c)
-            item->setText(c, cells.at(c));
-        return item;
+    auto arrival = [](int n) {
+        return QStringList{QString(), QString::number(n), ringOf(n), QStringLiteral("Schlaggemeinschaft %1").arg(n / 20),
+                           QStringLiteral("24.05.2024 10:%1,45").arg(n % 60, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("1.234,567"), QStringLiteral("1")};
     };
-    QList<QTreeWidgetItem *> items;
+    QList<QStringList> listed;
     for (int n = 0; n < rows; ++n)
-        items << arrival(n);
-    list.addTopLevelItems(items);
+        listed << arrival(n);
+    list.appendRows(listed);
     if (state.range(1))
         FitColumnsToContents(&list);
     QCoreApplication::processEvents();
     int n = rows;
     for (auto _ : state) {
-        list.insertTopLevelItem(0, arrival(n++));
+        list.appendRow(arrival(n++));
+        list.showRow(list.rowCount() - 1);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = list.topLevelItemCount();
+    state.counters["rows"] = list.rowCount();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/MainReceiveView.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "publishing/LiveList.h"
 #include "timing/Basketing.h"

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Lamp.h"
 #include "mainwindow/frmMain.h"
+#include "platform/FlatList.h"
 #include "platform/SerialControl.h"
 #include "timing/ReceiveHandler.h"
 #include "timing/frmDirectPrint.h"

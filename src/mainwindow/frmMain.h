@@ -31,6 +31,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
+class FlatList;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -180,9 +181,9 @@ public:
     QTreeWidget *ZListe = nullptr;
     QTreeWidget *TListe = nullptr;
     QLabel *TListeUeberschrift = nullptr;
-    QTreeWidget *EinsatzListe = nullptr;
-    QTreeWidget *Top5Liste = nullptr;
-    QTreeWidget *Konstatierliste = nullptr;
+    FlatList *EinsatzListe = nullptr;
+    FlatList *Top5Liste = nullptr;
+    FlatList *Konstatierliste = nullptr;
     QTreeWidget *ReiseplanListe = nullptr;
     QTreeWidget *lstTrainingsdaten = nullptr;
     QList<QGroupBox *> Frame;
@@ -301,6 +302,7 @@ private:
     void prepareTrainingClocking();
     void showClockingControls();
     QTreeWidget *newList(QWidget *parent, const QString &name, const QStringList &headers, const QString &font);
+    FlatList *newFlatList(QWidget *parent, const QString &name, const QStringList &headers);
     void placeDesignGeometry();
 
     // Start-up steps (frmMainStartup.cpp).
@@ -311,6 +313,7 @@ private:
     void applyListFonts();
     void setUpFtpTimer();
     void translateHeaders(QTreeWidget *list, int count);
+    void translateHeaders(FlatList *list);
 
     // Mode set-up (frmMainModes.cpp).
     void showMasterDataStatusPanels();

@@ -9,6 +9,7 @@
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/Pictures.h"
+#include "platform/FlatList.h"
 #include "platform/SerialControl.h"
 #include "timing/KavroCom.h"
 #include "timing/ReceiveView.h"
@@ -174,6 +175,16 @@ QTreeWidget *frmMain::newList(QWidget *parent, const QString &name, const QStrin
     return list;
 }
 
+FlatList *frmMain::newFlatList(QWidget *parent, const QString &name, const QStringList &headers)
+{
+    auto *list = NamedControl<FlatList>(parent, name);
+    list->setHeaderLabels(headers);
+    list->horizontalHeader()->setMinimumSectionSize(0);
+    list->setFont(QFont(QStringLiteral("Times New Roman"), 10));
+    FitColumnsToContents(list);
+    return list;
+}
+
 void frmMain::buildMasterData(QWidget *client)
 {
     KavroDisp = NamedControl<QWidget>(client, QStringLiteral("KavroDisp"));
@@ -213,10 +224,9 @@ void frmMain::buildMasterData(QWidget *client)
 
 void frmMain::buildBasketingAndClocking(QWidget *client)
 {
-    EinsatzListe = newList(client, QStringLiteral("EinsatzListe"),
-                           {QStringLiteral("Nr."), QStringLiteral("Name"), QStringLiteral("Verbandsnummer"),
-                            QStringLiteral("Einsatzzeit")},
-                           QStringLiteral("Times New Roman"));
+    EinsatzListe = newFlatList(client, QStringLiteral("EinsatzListe"),
+                               {QStringLiteral("Nr."), QStringLiteral("Name"), QStringLiteral("Verbandsnummer"),
+                                QStringLiteral("Einsatzzeit")});
     const QStringList captions = {QStringLiteral("Zuletzt eingesetzt"), QStringLiteral("Angaben zum Zuechter"), QString()};
     for (int i = 0; i < 3; ++i)
         Frame.append(NamedControl<QGroupBox>(client, ControlArrayName(QStringLiteral("Frame"), i), captions.at(i)));
@@ -263,10 +273,10 @@ void frmMain::buildBasketingAndClocking(QWidget *client)
     topHeaders[2] = QStringLiteral("Verbandsnummer");
     QStringList clockedHeaders = arrivals;
     clockedHeaders[2] = QStringLiteral("Taubennummer");
-    Top5Liste = newList(client, QStringLiteral("Top5Liste"), topHeaders, QStringLiteral("Times New Roman"));
-    Konstatierliste = newList(client, QStringLiteral("Konstatierliste"), clockedHeaders, QStringLiteral("Times New Roman"));
-    for (QTreeWidget *list : {Top5Liste, Konstatierliste})
-        list->header()->resizeSection(0, 0);
+    Top5Liste = newFlatList(client, QStringLiteral("Top5Liste"), topHeaders);
+    Konstatierliste = newFlatList(client, QStringLiteral("Konstatierliste"), clockedHeaders);
+    for (FlatList *list : {Top5Liste, Konstatierliste})
+        list->horizontalHeader()->resizeSection(0, 0);
 }
 
 void frmMain::buildOtherLists(QWidget *client)

@@ -10,6 +10,7 @@
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "publishing/LiveList.h"
 #include "timing/Basketing.h"
@@ -38,8 +39,8 @@ class MainClockingView : public ClockingView
 public:
     explicit MainClockingView(frmMain &window) : m_window(window) {}
 
-    QTreeWidget *TopList() override { return m_window.Top5Liste; }
-    QTreeWidget *ClockingList() override { return m_window.Konstatierliste; }
+    FlatList *TopList() override { return m_window.Top5Liste; }
+    FlatList *ClockingList() override { return m_window.Konstatierliste; }
     void ShowClockedCount(qint32 count) override { m_window.GesamtKonstatiert->setText(QString::number(count)); }
     bool LinePrintingOn() const override { return m_window.menuAction(QStringLiteral("mnuZeileDrucken"))->isChecked(); }
 

@@ -17,6 +17,7 @@
 #include "mainwindow/MainMenus.h"
 #include "masterdata/DialogKit.h"
 #include "platform/FileDialog.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "evaluation/frmFlug.h"
 #include "mainwindow/MainMenus.h"
 #include "masterdata/frmTaubenuebergeben.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "publishing/LiveList.h"
 #include "settings/SoundPlay.h"

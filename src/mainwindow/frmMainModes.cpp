@@ -11,6 +11,7 @@
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
 #include "timing/ClockUnitActivation.h"

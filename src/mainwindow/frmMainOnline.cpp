@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "data/Database.h"
+#include "platform/FlatList.h"
 #include "publishing/frmonlinebericht.h"
 
 #include <QTimer>

@@ -8,6 +8,7 @@
 #include "evaluation/PrintReports.h"
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/frmMain.h"
+#include "platform/FlatList.h"
 #include "platform/ReportPreview.h"
 
 #include <QApplication>
@@ -79,12 +80,12 @@ private:
 };
 
 // Columns 2 to 5 of a row of an arrival list: rank, ring number, breeder, clocking time.
-void PrintArrivalRow(LinePage &page, const QTreeWidgetItem *item)
+void PrintArrivalRow(LinePage &page, const FlatList *list, int row)
 {
-    page.print(0, QLatin1Char(' ') + item->text(1).trimmed());
-    page.print(20, item->text(2));
-    page.print(70, item->text(3));
-    page.print(120, item->text(4));
+    page.print(0, QLatin1Char(' ') + list->text(row, 1).trimmed());
+    page.print(20, list->text(row, 2));
+    page.print(70, list->text(row, 3));
+    page.print(120, list->text(row, 4));
     page.endLine();
 }
 
@@ -135,9 +136,9 @@ void frmMain::Drucken_Click()
 void frmMain::PrintLatestArrivals()
 {
     constexpr int TopListCapacity = 10;
-    if (m_printingArrivals || Top5Liste->topLevelItemCount() == 0)
+    if (m_printingArrivals || Top5Liste->rowCount() == 0)
         return;
-    if (Top5Liste->topLevelItemCount() + Konstatierliste->topLevelItemCount() == Global::TopListPrintedRows)
+    if (Top5Liste->rowCount() + Konstatierliste->rowCount() == Global::TopListPrintedRows)
         return;
     std::unique_ptr<QPrinter> printer = DefaultPrinter();
     if (!printer)
@@ -152,7 +153,7 @@ void frmMain::PrintLatestArrivals()
     printer->setDocName(Translate(QStringLiteral("Rangliste")));
     {
         LinePage page(*printer);
-        const QTreeWidgetItem *captions = Top5Liste->headerItem();
+        const FlatList *captions = Top5Liste;
         page.printLine(QString());
         Yield();
         page.printLine(QString());
@@ -167,13 +168,13 @@ void frmMain::PrintLatestArrivals()
         page.printLine(Translate(QStringLiteral("Datum / Uhrzeit:")) + QLatin1Char(' ') + Regional::GeneralDate(QDateTime::currentDateTime()));
         page.endLine();
         Yield();
-        page.print(0, captions->text(1));
+        page.print(0, captions->headerText(1));
         Yield();
-        page.print(20, captions->text(2));
+        page.print(20, captions->headerText(2));
         Yield();
-        page.print(70, captions->text(3));
+        page.print(70, captions->headerText(3));
         Yield();
-        page.print(120, captions->text(4));
+        page.print(120, captions->headerText(4));
         page.endLine();
         Yield();
         page.rule(2, 150);
@@ -181,16 +182,16 @@ void frmMain::PrintLatestArrivals()
         page.moveDown(3);
         page.setFontSize(12);
 
-        const int topRows = Top5Liste->topLevelItemCount();
-        const int clockingRows = Konstatierliste->topLevelItemCount();
+        const int topRows = Top5Liste->rowCount();
+        const int clockingRows = Konstatierliste->rowCount();
         if (Global::TopListPrintedRows < TopListCapacity) {
             for (int row = Global::TopListPrintedRows; row < topRows; ++row)
-                PrintArrivalRow(page, Top5Liste->topLevelItem(row));
+                PrintArrivalRow(page, Top5Liste, row);
             Global::TopListPrintedRows = topRows;
         }
         if (Global::TopListPrintedRows >= TopListCapacity)
             for (int row = Global::TopListPrintedRows - TopListCapacity; row < clockingRows; ++row)
-                PrintArrivalRow(page, Konstatierliste->topLevelItem(row));
+                PrintArrivalRow(page, Konstatierliste, row);
     }
-    Global::TopListPrintedRows = Top5Liste->topLevelItemCount() + Konstatierliste->topLevelItemCount();
+    Global::TopListPrintedRows = Top5Liste->rowCount() + Konstatierliste->rowCount();
 }

@@ -9,6 +9,7 @@
 #include "evaluation/frmASpAuswertung.h"
 #include "evaluation/frmStatistik.h"
 #include "mainwindow/MainToolBar.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 
 #include <QTreeWidget>
@@ -49,7 +50,7 @@ void frmMain::PrintBreederAssignments()
 void frmMain::PrintTrainingRanking(bool plain)
 {
     const bool savedShown = IsShown(lstTrainingsdaten);
-    if (Top5Liste->topLevelItemCount() == 0 && !savedShown)
+    if (Top5Liste->rowCount() == 0 && !savedShown)
         return;
     if (!plain) {
         ShowReport(TrainingByBreederReport(), this);

@@ -12,6 +12,7 @@
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/frmAbout.h"
 #include "platform/Audio.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
 #include "timing/KavroCom.h"

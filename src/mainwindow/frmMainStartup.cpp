@@ -17,6 +17,7 @@
 #include "mainwindow/Pictures.h"
 #include "mainwindow/VersionCheck.h"
 #include "mainwindow/frmupdate.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "timing/KavroCom.h"
 
@@ -123,8 +124,10 @@ void frmMain::translateUserInterface()
             entry->setText(Translate(entry->text()));
     ToolBar->setImages(ToolbarIconsGrau(), ToolbarIconsFarbig());
     ToolBar->translateTexts([](const QString &text) { return Translate(text); });
-    for (QTreeWidget *list : {EinsatzListe, ReiseplanListe, Konstatierliste, Top5Liste, lstTrainingsdaten})
+    for (QTreeWidget *list : {ReiseplanListe, lstTrainingsdaten})
         translateHeaders(list, list->columnCount());
+    for (FlatList *list : {EinsatzListe, Konstatierliste, Top5Liste})
+        translateHeaders(list);
 }
 
 void frmMain::translateHeaders(QTreeWidget *list, int count)
@@ -132,6 +135,12 @@ void frmMain::translateHeaders(QTreeWidget *list, int count)
     QTreeWidgetItem *header = list->headerItem();
     for (int column = 0; column < count && column < list->columnCount(); ++column)
         header->setText(column, Translate(header->text(column)));
+}
+
+void frmMain::translateHeaders(FlatList *list)
+{
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->setHeaderText(column, Translate(list->headerText(column)));
 }
 
 void frmMain::tickComPortMenu()

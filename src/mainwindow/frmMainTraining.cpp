@@ -7,6 +7,7 @@
 #include "evaluation/frmSaveTraining.h"
 #include "evaluation/frmtraininginfo.h"
 #include "mainwindow/MainMenus.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "publishing/LiveList.h"
 #include "timing/TrainingArrival.h"
@@ -45,7 +46,7 @@ void frmMain::mnutraining_Click()
 
 bool frmMain::mnuTrainingsave_Click()
 {
-    if (Top5Liste->topLevelItemCount() == 0)
+    if (Top5Liste->rowCount() == 0)
         return false;
     return ShowSaveTrainingDialog(TrainingDistance, this);
 }

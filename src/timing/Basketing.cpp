@@ -5,9 +5,9 @@
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/Regional.h"
+#include "platform/FlatList.h"
 
 #include <QLabel>
-#include <QTreeWidget>
 
 namespace {
 
@@ -50,51 +50,37 @@ void showBreederCounts(const BasketingPanel &panel, qint32 breederId, const Bask
 }
 
 // A row of the basketing list; `position` counts from 1.
-QTreeWidgetItem *basketingRow(int position, const QString &breederName, const QString &ringNumber,
-                              const QString &gesetztText)
+QStringList basketingRow(int position, const QString &breederName, const QString &ringNumber, const QString &gesetztText)
 {
-    auto *row = new QTreeWidgetItem;
-    // A flat list: the view then skips the child checks when it lays out its rows.
-    row->setFlags(row->flags() | Qt::ItemNeverHasChildren);
-    row->setText(0, Regional::FormatText(QString::number(position), QStringLiteral("@@@@@@@@@")));
-    row->setText(1, breederName);
-    row->setText(RingColumn, ringNumber);
-    row->setText(3, gesetztText);
-    return row;
+    return {Regional::FormatText(QString::number(position), QStringLiteral("@@@@@@@@@")), breederName, ringNumber,
+            gesetztText};
 }
 
 // The row of each ring number in each basketing list (the first row when a ring is listed twice),
 // so that a pigeon read again is found without walking the list. The list stays the truth: a
 // row found here is taken only when it still shows that ring.
-QHash<const QTreeWidget *, QHash<QString, int>> &listedRows()
+QHash<const FlatList *, QHash<QString, int>> &listedRows()
 {
-    static QHash<const QTreeWidget *, QHash<QString, int>> rows;
+    static QHash<const FlatList *, QHash<QString, int>> rows;
     return rows;
 }
 
-QTreeWidgetItem *listedRow(const QTreeWidget *list, const QString &ringNumber)
+int listedRow(const FlatList *list, const QString &ringNumber)
 {
     const int row = listedRows().value(list).value(ringNumber, -1);
-    QTreeWidgetItem *item = row >= 0 ? list->topLevelItem(row) : nullptr;
-    return item && item->text(RingColumn) == ringNumber ? item : nullptr;
+    return row >= 0 && list->text(row, RingColumn) == ringNumber ? row : -1;
 }
 
-void noteListedRows(const QTreeWidget *list, int from)
+void noteListedRows(const FlatList *list, int from)
 {
     QHash<QString, int> &rows = listedRows()[list];
     if (from == 0)
         rows.clear();
-    for (int row = from; row < list->topLevelItemCount(); ++row) {
-        const QString ringNumber = list->topLevelItem(row)->text(RingColumn);
+    for (int row = from; row < list->rowCount(); ++row) {
+        const QString ringNumber = list->text(row, RingColumn);
         if (!rows.contains(ringNumber))
             rows.insert(ringNumber, row);
     }
-}
-
-void selectRow(QTreeWidget *list, QTreeWidgetItem *row)
-{
-    list->setCurrentItem(row);
-    list->scrollToItem(row);
 }
 
 } // namespace
@@ -196,32 +182,30 @@ int FlightEntryCount(qint32 flightId)
     return ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flightId}).toInt();
 }
 
-void AppendBasketingRow(QTreeWidget *list, const QString &breederName, const QString &ringNumber,
-                        const QDateTime &gesetzt)
+void AppendBasketingRow(FlatList *list, const QString &breederName, const QString &ringNumber, const QDateTime &gesetzt)
 {
-    QTreeWidgetItem *row = basketingRow(list->topLevelItemCount() + 1, breederName, ringNumber,
-                                        gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString());
-    list->addTopLevelItem(row);
+    list->appendRow(basketingRow(list->rowCount() + 1, breederName, ringNumber,
+                                 gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString()));
     if (listedRows().contains(list))
-        noteListedRows(list, list->topLevelItemCount() - 1);
-    selectRow(list, row);
+        noteListedRows(list, list->rowCount() - 1);
+    list->showRow(list->rowCount() - 1);
 }
 
-bool SelectBasketingRow(QTreeWidget *list, const QString &ringNumber)
+bool SelectBasketingRow(FlatList *list, const QString &ringNumber)
 {
-    QTreeWidgetItem *row = listedRow(list, ringNumber);
-    if (!row) {
+    int row = listedRow(list, ringNumber);
+    if (row < 0) {
         // Rows came or went outside this file: look the whole list over once.
         noteListedRows(list, 0);
         row = listedRow(list, ringNumber);
     }
-    if (!row)
+    if (row < 0)
         return false;
-    selectRow(list, row);
+    list->showRow(row);
     return true;
 }
 
-void LoadBasketingList(QTreeWidget *list, qint32 flightId)
+void LoadBasketingList(FlatList *list, qint32 flightId)
 {
     QSqlQuery rows = ExecBound(QStringLiteral("SELECT Zuechter.Name, Tauben.Nummer, Flugdaten.Gesetzt FROM Flugdaten "
                                               "JOIN Tauben ON Flugdaten.TaubenNr=Tauben.Nummer "
@@ -229,17 +213,14 @@ void LoadBasketingList(QTreeWidget *list, qint32 flightId)
                                               "WHERE Flugdaten.FlugID=? AND Flugdaten.Gesetzt IS NOT NULL "
                                               "ORDER BY Flugdaten.Gesetzt, Tauben.ZuechterID, Flugdaten.rowid"),
                                {flightId});
-    list->clear();
-    list->setUpdatesEnabled(false);
-    QList<QTreeWidgetItem *> items;
+    QList<QStringList> listed;
     while (rows.next())
-        items.append(basketingRow(int(items.size()) + 1, rows.value(0).toString(), rows.value(1).toString(),
-                                  Regional::GeneralDate(DbDateTimeValue(rows.value(2)))));
-    list->addTopLevelItems(items);
+        listed.append(basketingRow(int(listed.size()) + 1, rows.value(0).toString(), rows.value(1).toString(),
+                                   Regional::GeneralDate(DbDateTimeValue(rows.value(2)))));
+    list->clear();
+    list->appendRows(listed);
     noteListedRows(list, 0);
-    list->setUpdatesEnabled(true);
-    if (!items.isEmpty())
-        selectRow(list, items.last());
+    list->showRow(list->rowCount() - 1);
 }
 
 void ClearPigeonLabels(const BasketingPanel &panel)

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class QTreeWidget;
+class FlatList;
 
 // Basketing: the pigeons of a flight get their Flugdaten rows with their basketing time.
 // Database failures throw SqlFailure.
@@ -66,13 +66,13 @@ int FlightEntryCount(qint32 flightId);
 
 // --- The basketing list EinsatzListe: running number right-aligned in 9 characters, breeder,
 // ring number, basketing time -----------------------------------------------------------------
-void AppendBasketingRow(QTreeWidget *list, const QString &breederName, const QString &ringNumber,
+void AppendBasketingRow(FlatList *list, const QString &breederName, const QString &ringNumber,
                         const QDateTime &gesetzt);
 // Selects the row of the ring number and scrolls it into view; false when there is none.
-bool SelectBasketingRow(QTreeWidget *list, const QString &ringNumber);
+bool SelectBasketingRow(FlatList *list, const QString &ringNumber);
 // Refills the list with the flight's basketed pigeons (with breeder and basketing time), in the
 // order of basketing, then breeder id; the last row ends selected.
-void LoadBasketingList(QTreeWidget *list, qint32 flightId);
+void LoadBasketingList(FlatList *list, qint32 flightId);
 
 // Empties the pigeon's labels of the basketing panel and sets the breeder's counts to "0".
 void ClearPigeonLabels(const BasketingPanel &panel);

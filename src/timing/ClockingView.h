@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QTreeWidget;
+class FlatList;
 
 // The number of arrivals Top5Liste holds; later prize arrivals go to Konstatierliste.
 inline constexpr int TopListSize = 10;
@@ -46,8 +46,8 @@ public:
 
     // Top5Liste holds the first TopListSize arrivals within the prizes, Konstatierliste the later
     // ones; both have seven columns, the first hidden and empty.
-    virtual QTreeWidget *TopList() = 0;
-    virtual QTreeWidget *ClockingList() = 0;
+    virtual FlatList *TopList() = 0;
+    virtual FlatList *ClockingList() = 0;
     // The caption of GesamtKonstatiert.
     virtual void ShowClockedCount(qint32 count) = 0;
     // The check mark of mnuZeileDrucken: every clocked arrival is printed as one line.

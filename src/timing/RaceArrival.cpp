@@ -6,6 +6,7 @@
 #include "data/ProgramFolder.h"
 #include "data/Regional.h"
 #include "data/Win1252.h"
+#include "platform/FlatList.h"
 #include "platform/MsgBox.h"
 #include "publishing/LiveList.h"
 #include "publishing/RankPage.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QSqlRecord>
-#include <QTreeWidget>
 
 namespace {
 
@@ -34,18 +34,18 @@ void bestEffort(Step step)
     }
 }
 
-QTreeWidgetItem *lastListedRow(ClockingView &view)
+// The list and row of the last listed arrival; no list when none is listed.
+std::pair<const FlatList *, int> lastListedRow(ClockingView &view)
 {
-    QTreeWidget *clocked = view.ClockingList();
-    if (clocked->topLevelItemCount() > 0)
-        return clocked->topLevelItem(clocked->topLevelItemCount() - 1);
-    QTreeWidget *top = view.TopList();
-    return top->topLevelItemCount() > 0 ? top->topLevelItem(top->topLevelItemCount() - 1) : nullptr;
+    for (const FlatList *list : {view.ClockingList(), view.TopList()})
+        if (list->rowCount() > 0)
+            return {list, list->rowCount() - 1};
+    return {nullptr, -1};
 }
 
 qint32 listedRows(ClockingView &view)
 {
-    return qint32(view.TopList()->topLevelItemCount() + view.ClockingList()->topLevelItemCount());
+    return qint32(view.TopList()->rowCount() + view.ClockingList()->rowCount());
 }
 
 // Only the listing at the start of clocking raises the antenna count; a live arrival counts its hit.
@@ -61,31 +61,27 @@ void countAntenna(int antenna, bool clockedNow)
 QString listPrizeArrival(const ClockedArrival &arrival, const PublishedArrival &published, const QString &shownSpeed,
                          ClockingView &view, bool clockedNow)
 {
-    const QTreeWidgetItem *above = lastListedRow(view);
-    const QString place = above && above->text(ArrivalColumn) == published.arrivalText
-        ? above->text(PlaceColumn)
+    const auto [above, aboveRow] = lastListedRow(view);
+    const QString place = above && above->text(aboveRow, ArrivalColumn) == published.arrivalText
+        ? above->text(aboveRow, PlaceColumn)
         : QString::number(published.rowNumber);
-    QTreeWidget *list = view.TopList()->topLevelItemCount() < TopListSize ? view.TopList() : view.ClockingList();
-    // Filled before it joins the flat list, which then lays its rows out without child checks.
-    auto *row = new QTreeWidgetItem;
-    row->setFlags(row->flags() | Qt::ItemNeverHasChildren);
-    row->setText(PlaceColumn, place);
-    row->setText(RingColumn, arrival.ringNumber);
-    row->setText(BreederColumn, arrival.breederName);
-    row->setText(ArrivalColumn, published.arrivalText);
-    row->setText(SpeedColumn, ListedSpeed(shownSpeed));
+    FlatList *list = view.TopList()->rowCount() < TopListSize ? view.TopList() : view.ClockingList();
+    QStringList row(AntennaColumn + 1);
+    row[PlaceColumn] = place;
+    row[RingColumn] = arrival.ringNumber;
+    row[BreederColumn] = arrival.breederName;
+    row[ArrivalColumn] = published.arrivalText;
+    row[SpeedColumn] = ListedSpeed(shownSpeed);
     if (arrival.antenna)
-        row->setText(AntennaColumn, QString::number(*arrival.antenna));
-    list->addTopLevelItem(row);
+        row[AntennaColumn] = QString::number(*arrival.antenna);
+    list->appendRow(row);
     if (arrival.antenna) {
         countAntenna(*arrival.antenna, clockedNow);
         if (clockedNow)
             KavroCom::anz_ant_show();
     }
-    if (clockedNow) {
-        list->setCurrentItem(row);
-        list->scrollToItem(row);
-    }
+    if (clockedNow)
+        list->showRow(list->rowCount() - 1);
     return place;
 }
 

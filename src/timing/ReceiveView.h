@@ -7,7 +7,7 @@
 
 class MainWindowLink;
 class QLabel;
-class QTreeWidget;
+class FlatList;
 
 // Colours of the data lamp shpekontroll2 (Windows colour values &HBBGGRR) and the delay after
 // which Timer2 puts it back to idle.
@@ -51,7 +51,7 @@ struct BasketingPanel
     QLabel *TaubenGesamt = nullptr;
     QLabel *TaubenGesetzt = nullptr;
     QLabel *GesamtGesetzt = nullptr;
-    QTreeWidget *EinsatzListe = nullptr;
+    FlatList *EinsatzListe = nullptr;
 };
 
 // What the receive handler reads of the main window and shows in it. frmMain implements it.

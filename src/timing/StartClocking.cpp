@@ -5,6 +5,7 @@
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/Regional.h"
+#include "platform/FlatList.h"
 #include "publishing/LiveList.h"
 #include "publishing/RankPage.h"
 #include "timing/ClockingView.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTreeWidget>
 
 namespace {
 
@@ -62,15 +62,6 @@ void announceFlight(const ClockingState &state)
     SendLiveFlight(state.flightId, state.flightPlace, state.trainingMode, state.flightRelease,
                    state.trainingMode ? 0 : qint32(state.basketed), float(state.flightDistance),
                    state.trainingMode ? QString() : state.prizeBaseText);
-}
-
-// The last row of a list selected and in view.
-void showLastRow(QTreeWidget *list)
-{
-    if (QTreeWidgetItem *last = list->topLevelItem(list->topLevelItemCount() - 1)) {
-        list->setCurrentItem(last);
-        list->scrollToItem(last);
-    }
 }
 
 } // namespace
@@ -160,8 +151,8 @@ void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterv
     // Stored arrivals count their antennas without showing them; the display is refreshed once.
     if (antennaCounted)
         KavroCom::anz_ant_show();
-    for (QTreeWidget *list : {view.TopList(), view.ClockingList()})
-        showLastRow(list);
+    for (FlatList *list : {view.TopList(), view.ClockingList()})
+        list->showRow(list->rowCount() - 1);
 }
 
 QString AntennaSummaryText()

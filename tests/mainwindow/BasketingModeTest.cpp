@@ -60,7 +60,7 @@ protected:
     }
     bool waitForPasses(int rows)
     {
-        return QTest::qWaitFor([&] { return window->EinsatzListe->topLevelItemCount() >= rows && window->Timer2->isActive(); }, 3000);
+        return QTest::qWaitFor([&] { return window->EinsatzListe->rowCount() >= rows && window->Timer2->isActive(); }, 3000);
     }
     QLabel *label(int index) const
     {
@@ -102,7 +102,7 @@ TEST_F(BasketingModeTest, TheEntryShowsTheFlightsBasketingList)
               (QStringList{QStringLiteral("        1|Kowalski|PL-0300-24-1|11.05.2026 17:59:00"),
                            QStringLiteral("        2|Kowalski|PL-0300-24-2|11.05.2026 18:00:05"),
                            QStringLiteral("        3|Janssen|NL-2024-777|11.05.2026 18:00:05")}));
-    EXPECT_EQ(window->EinsatzListe->currentItem()->text(2), QStringLiteral("NL-2024-777"));
+    EXPECT_EQ(window->EinsatzListe->text(window->EinsatzListe->currentRow(), 2), QStringLiteral("NL-2024-777"));
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("4")) << "every entry of the flight counts";
     EXPECT_EQ(window->TaubenGesamt->text(), QStringLiteral("0"));
     EXPECT_TRUE(window->Taubennummer->text().isEmpty());
@@ -150,7 +150,7 @@ TEST_F(BasketingModeTest, TheReaderBasketsThroughTheWindow)
     reader.send(ReaderSimulator::Frame("7C7C7C7C") + ReaderSimulator::Frame("1A2B3C4E") + ReaderSimulator::Frame("1A2B3C4D"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.frameAnswers().size() == 5; }, 2000));
     ASSERT_TRUE(waitForPasses(2));
-    EXPECT_EQ(window->EinsatzListe->currentItem()->text(2), QStringLiteral("PL-0300-24-1")) << "read again: its row is selected";
+    EXPECT_EQ(window->EinsatzListe->text(window->EinsatzListe->currentRow(), 2), QStringLiteral("PL-0300-24-1")) << "read again: its row is selected";
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("2"));
     EXPECT_EQ(flightEntries().size(), 2);
     EXPECT_EQ(storedBasketedCount(), 2);
@@ -234,7 +234,7 @@ TEST_F(BasketingModeTest, BasketAllReplacesTheFlightInOneStep)
     ASSERT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("refused"))) << boxes.shown[1].text.toStdString();
     EXPECT_EQ(flightEntries(), QStringList{QStringLiteral("NL-2024-778|2026-05-11 17:00:00")});
-    EXPECT_EQ(window->EinsatzListe->topLevelItemCount(), 1);
+    EXPECT_EQ(window->EinsatzListe->rowCount(), 1);
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("1"));
 
     db.exec(QStringLiteral("DROP TRIGGER refuse"));
@@ -245,8 +245,8 @@ TEST_F(BasketingModeTest, BasketAllReplacesTheFlightInOneStep)
     EXPECT_TRUE(entries[0].startsWith(QStringLiteral("NL-2024-777|")));
     EXPECT_EQ(entries[0].section(QLatin1Char('|'), 1), entries[2].section(QLatin1Char('|'), 1)) << "one time for all";
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("3"));
-    EXPECT_EQ(window->EinsatzListe->topLevelItemCount(), 3);
-    EXPECT_EQ(window->EinsatzListe->topLevelItem(2)->text(0), QStringLiteral("        3"));
+    EXPECT_EQ(window->EinsatzListe->rowCount(), 3);
+    EXPECT_EQ(window->EinsatzListe->text(2, 0), QStringLiteral("        3"));
     EXPECT_TRUE(window->Taubennummer->text().isEmpty());
 }
 
@@ -257,7 +257,7 @@ TEST_F(BasketingModeTest, ResetDeletesTheFlightsBasketingAfterTheQuestion)
     db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "PL-0300-24-1"}, {"FlugID", other}, {"Gesetzt", "2026-05-18 17:00:00"}});
     start();
     enterBasketing();
-    ASSERT_EQ(window->EinsatzListe->topLevelItemCount(), 1);
+    ASSERT_EQ(window->EinsatzListe->rowCount(), 1);
 
     boxes.answers = {QMessageBox::No};
     window->ToolBar->click(QStringLiteral("GesetztLoeschen"));
@@ -268,7 +268,7 @@ TEST_F(BasketingModeTest, ResetDeletesTheFlightsBasketingAfterTheQuestion)
     window->ToolBar->click(QStringLiteral("GesetztLoeschen"));
     EXPECT_TRUE(flightEntries().isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {other}).toInt(), 1);
-    EXPECT_EQ(window->EinsatzListe->topLevelItemCount(), 0);
+    EXPECT_EQ(window->EinsatzListe->rowCount(), 0);
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("0"));
     EXPECT_EQ(window->TaubenGesetzt->text(), QStringLiteral("0"));
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/MainToolBar.h"
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/frmMain.h"
+#include "platform/FlatList.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestDatabase.h"
 #include "timing/KavroCom.h"
@@ -27,6 +28,18 @@ inline QStringList ListRows(const QTreeWidget *list)
         QStringList cells;
         for (int c = 0; c < list->columnCount(); ++c)
             cells << list->topLevelItem(i)->text(c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+inline QStringList ListRows(const FlatList *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->text(i, c);
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;

@@ -240,7 +240,7 @@ TEST_F(ArrivalResetTest, ResettingClearsTheArrivalsAndClocksAgain)
         SCOPED_TRACE(clockUnit ? "clock unit" : "reader");
         db.exec(QStringLiteral("UPDATE Flugdaten SET Konstatiert = '2026-05-12 10:01:00' WHERE TaubenNr = 'DV-1'"));
         chooseTheFlightAndClock();
-        ASSERT_EQ(window->Top5Liste->topLevelItemCount(), clockUnit ? 1 : 2);
+        ASSERT_EQ(window->Top5Liste->rowCount(), clockUnit ? 1 : 2);
         EXPECT_TRUE(window->menuAction(QStringLiteral("mnuAnkunftdel"))->isVisible());
         EXPECT_EQ(window->menuAction(QStringLiteral("mnuAnkunftdel"))->text(), QStringLiteral("Flug stornieren"));
         Global::ReaderIsMasterUnit = clockUnit;
@@ -267,7 +267,7 @@ TEST_F(ArrivalResetTest, ResettingClearsTheArrivalsAndClocksAgain)
                                            QStringLiteral("DV-3 2026-05-11 18:00:00 -")}));
         EXPECT_EQ(Global::TopListPrintedRows, 0);
         EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking) << "clocking starts again";
-        EXPECT_EQ(window->Top5Liste->topLevelItemCount(), 0);
+        EXPECT_EQ(window->Top5Liste->rowCount(), 0);
         EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("0"));
     }
 }
@@ -281,7 +281,7 @@ TEST_F(ArrivalResetTest, AnsweringNoChangesNothing)
     window->mnuAnkunftdel_Click();
     EXPECT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(arrivals(), before);
-    EXPECT_EQ(window->Top5Liste->topLevelItemCount(), 2);
+    EXPECT_EQ(window->Top5Liste->rowCount(), 2);
 }
 
 TEST_F(MenuCommandsTest, ATrainingBecomesTheArrivalsOfAFlightOnlyForValidInput)

@@ -212,13 +212,11 @@ protected:
     void arrive(int count)
     {
         for (int i = 0; i < count; ++i) {
-            const int n = window->Top5Liste->topLevelItemCount() + window->Konstatierliste->topLevelItemCount() + 1;
-            QTreeWidget *list = n <= 10 ? window->Top5Liste : window->Konstatierliste;
-            list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString(), QStringLiteral(" %1 ").arg(n),
-                                                                  QStringLiteral("DV-%1").arg(n, 3, 10, QLatin1Char('0')),
-                                                                  QStringLiteral("Züchter %1").arg(n),
-                                                                  QStringLiteral("11:%1:00").arg(n, 2, 10, QLatin1Char('0')),
-                                                                  QStringLiteral("1234,5"), QStringLiteral("2")}));
+            const int n = window->Top5Liste->rowCount() + window->Konstatierliste->rowCount() + 1;
+            FlatList *list = n <= 10 ? window->Top5Liste : window->Konstatierliste;
+            list->appendRow({QString(), QStringLiteral(" %1 ").arg(n), QStringLiteral("DV-%1").arg(n, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("Züchter %1").arg(n), QStringLiteral("11:%1:00").arg(n, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("1234,5"), QStringLiteral("2")});
         }
     }
     // Presses "Top25" with the printout going to a fresh file; the rings printed, or

@@ -200,7 +200,7 @@ void RaceDayTest::runRaceDay(const QString &nurPreiseHtm, const QString &expecte
     const QStringList topRows = ListRows(window->Top5Liste);
     EXPECT_EQ(topRows, (QStringList{"|1|DV-0815-24-001|Meier|10:00:00,25|1666,628|1",
                                     "|1|DV-0815-24-002|O'Brien & Söhne|10:00:00,25|1666,628|2"}));
-    EXPECT_EQ(window->Konstatierliste->topLevelItemCount(), 0);
+    EXPECT_EQ(window->Konstatierliste->rowCount(), 0);
     EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("9"));
     EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("10"));
     EXPECT_EQ(KavroCom::AntennaHitCount[1], 1);

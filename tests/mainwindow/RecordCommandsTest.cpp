@@ -24,7 +24,7 @@ TEST_F(RecordCommandsTest, NewAndEditOpenTheDialogOfTheFocusedList)
 
     struct Case
     {
-        QTreeWidget *list;
+        QAbstractItemView *list;
         const char *dialog; // "" for none
     };
     const Case cases[] = {

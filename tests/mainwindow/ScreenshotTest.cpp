@@ -47,24 +47,19 @@ protected:
     // Rows as basketing and clocking show them, so that their columns can be judged.
     void fillArrivalLists()
     {
-        for (QTreeWidget *list : {window->EinsatzListe, window->Top5Liste, window->Konstatierliste})
+        for (FlatList *list : {window->EinsatzListe, window->Top5Liste, window->Konstatierliste})
             list->clear();
         for (int i = 1; i <= 30; ++i) {
-            auto *basketed = new QTreeWidgetItem(window->EinsatzListe);
-            basketed->setText(0, QString::number(i));
-            basketed->setText(1, QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"));
-            basketed->setText(2, QStringLiteral("DV-04007-24-%1").arg(1000 + i));
-            basketed->setText(3, QStringLiteral("12.05.2026 06:%1:17").arg(10 + i));
-            for (QTreeWidget *list : {window->Top5Liste, window->Konstatierliste}) {
+            window->EinsatzListe->appendRow({QString::number(i), QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"),
+                                             QStringLiteral("DV-04007-24-%1").arg(1000 + i),
+                                             QStringLiteral("12.05.2026 06:%1:17").arg(10 + i)});
+            for (FlatList *list : {window->Top5Liste, window->Konstatierliste}) {
                 if (list == window->Top5Liste && i > 5)
                     continue;
-                auto *arrival = new QTreeWidgetItem(list);
-                const QStringList cells = {QString(), QString::number(i), QStringLiteral("DV-04007-24-%1").arg(1000 + i),
-                                           QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"),
-                                           QStringLiteral("12.05.2026 11:%1:17,45").arg(10 + i),
-                                           QStringLiteral("1.234,567"), QStringLiteral("2")};
-                for (int c = 0; c < cells.size(); ++c)
-                    arrival->setText(c, cells.at(c));
+                list->appendRow({QString(), QString::number(i), QStringLiteral("DV-04007-24-%1").arg(1000 + i),
+                                 QStringLiteral("Schlaggemeinschaft Müller-Lüdenscheidt & Söhne 07"),
+                                 QStringLiteral("12.05.2026 11:%1:17,45").arg(10 + i), QStringLiteral("1.234,567"),
+                                 QStringLiteral("2")});
             }
         }
         window->Taubennummer->setText(QStringLiteral("DV-04007-24-1030"));

@@ -66,7 +66,7 @@ TEST_F(SeasonPrintCommandsTest, TrainingRankListsNeedArrivalsOrTheSavedTrainings
     entry("SRL"); // nothing clocked in this run: silent
     EXPECT_TRUE(shown.isEmpty());
 
-    new QTreeWidgetItem(window->Top5Liste, {QStringLiteral("1")});
+    window->Top5Liste->appendRow({QString(), QStringLiteral("1")});
     entry("SRL");
     entry("ZRL");
     EXPECT_EQ(shown, (QStringList{"rptRangliste:ID:0A0B0C0D,DV-001", "rptZRangliste:Albers"}));

@@ -137,7 +137,7 @@ protected:
                                                 {QTime(10, 0, 13), 0}};
         for (int n = 4; n <= 10; ++n)
             read(chipOf(n), later[n - 4].first, later[n - 4].second);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == 11 && window->Konstatierliste->topLevelItemCount() == 1; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == 11 && window->Konstatierliste->rowCount() == 1; }, 3000));
         ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle() && LinePrinting().isIdle(); }, 5000));
     }
 
@@ -187,7 +187,7 @@ TEST_P(TrainingDayTest, AWholeTrainingDay)
     for (const QString &row : live)
         places << row.section(QLatin1Char('|'), 1, 1);
     EXPECT_EQ(places.join(' ').toStdString(), "1 1 3 4 5 6 7 8 9 10 11");
-    EXPECT_EQ(window->Top5Liste->topLevelItemCount(), 10);
+    EXPECT_EQ(window->Top5Liste->rowCount(), 10);
     EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("11"));
     EXPECT_EQ(live.value(3).section(QLatin1Char('|'), 2, 3), QStringLiteral("ID:DEADBEEF|"));
     for (const QString &row : live)
@@ -271,7 +271,7 @@ TEST_P(TrainingDayTest, AWholeTrainingDay)
     AnswerNextModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("cmdAbbrechen"))->click(); });
     window->ToolBar->click(QStringLiteral("GesetztLoeschen"));
     EXPECT_EQ(stored(), 0);
-    EXPECT_EQ(window->Top5Liste->topLevelItemCount() + window->Konstatierliste->topLevelItemCount(), 0);
+    EXPECT_EQ(window->Top5Liste->rowCount() + window->Konstatierliste->rowCount(), 0);
     EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("0"));
     EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
     ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));

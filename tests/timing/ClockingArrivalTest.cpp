@@ -126,7 +126,7 @@ TEST_F(ClockingArrivalTest, ARefusedClockUnitArrivalShowsTheWarningAndIsNotAckno
               QStringLiteral("A C H T U N G : Die empfangene Zeit der Taube liegt vor der Einsetzzeit\r\n"
                              "Bitte Löschen Sie das MC und starten Sie den Modus Flugauslesen unter Corvana neu!"));
     EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(view.top.topLevelItemCount(), 0);
+    EXPECT_EQ(view.top.rowCount(), 0);
     EXPECT_EQ(state.clockedCount, 0);
 }
 
@@ -158,10 +158,10 @@ TEST_F(ClockingArrivalTest, EqualArrivalTextsSharePlacesAcrossBothLists)
     for (const QString &row : ClockingRows(view.top) + ClockingRows(view.clocked))
         places << row.section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(places.join(QLatin1Char(' ')), QStringLiteral("1 1 3 4 5 6 7 8 9 10 10 12 12"));
-    EXPECT_EQ(view.top.topLevelItemCount(), TopListSize);
+    EXPECT_EQ(view.top.rowCount(), TopListSize);
     EXPECT_EQ(ClockingRows(view.top).value(0),
               QStringLiteral("1|DV-01234-24-001|Meier|10:00:01,50|1666,435|"));
-    EXPECT_EQ(view.clocked.currentItem(), view.clocked.topLevelItem(2));
+    EXPECT_EQ(view.clocked.currentRow(), 2);
     EXPECT_EQ(view.shownCount, 13);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ClockingArrivalTest, AfterThePrizePlacesArrivalsAreNotListedAndGetGreyRow
         startClocking(10);
         for (int n = 1; n <= 4; ++n)
             clock(n, T(10, 0, n));
-        EXPECT_EQ(view.top.topLevelItemCount(), 2);
+        EXPECT_EQ(view.top.rowCount(), 2);
         EXPECT_FALSE(state.withinPrizes);
         EXPECT_TRUE(state.listEndWritten);
         EXPECT_EQ(view.shownCount, 4);
@@ -247,7 +247,7 @@ TEST_F(ClockingArrivalTest, PrizesByCountAndPrizesOff)
         startClocking(8);
         for (int n = 1; n <= 6; ++n)
             clock(n, T(10, 0, n));
-        EXPECT_EQ(view.top.topLevelItemCount(), c.listed) << c.aktiv.toStdString() << " " << c.stueck.toStdString();
+        EXPECT_EQ(view.top.rowCount(), c.listed) << c.aktiv.toStdString() << " " << c.stueck.toStdString();
         EXPECT_EQ(page().contains(QLatin1String("Ende der Platzierungen")), c.listed < 6);
     }
 }
@@ -362,7 +362,7 @@ TEST_F(ClockingArrivalTest, ArrivalsAreListedPostedAndAcknowledgedWhenPageAndPri
     QDir(db.path()).mkdir(QStringLiteral("Online.htm")); // the page cannot be opened
     EXPECT_EQ(clock(1, T(10, 0, 1)), StageEnd::Finish);
     EXPECT_EQ(clock(2, T(10, 0, 2)), StageEnd::Finish);
-    EXPECT_EQ(view.top.topLevelItemCount(), 2);
+    EXPECT_EQ(view.top.rowCount(), 2);
     EXPECT_EQ(view.shownCount, 2);
     EXPECT_TRUE(boxes.shown.isEmpty());
     ASSERT_TRUE(waitForLiveList());

@@ -86,7 +86,7 @@ TEST_F(ClockingRestartTest, AFlightWithoutArrivalsStartsWithEmptyListsAndThePage
 {
     basketPigeons(2);
     startClocking(2);
-    EXPECT_EQ(view.top.topLevelItemCount(), 0);
+    EXPECT_EQ(view.top.rowCount(), 0);
     EXPECT_EQ(state.clockedCount, 0);
     EXPECT_TRUE(state.withinPrizes);
     EXPECT_TRUE(page().contains(QLatin1String("Hannover")));

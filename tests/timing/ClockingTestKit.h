@@ -3,6 +3,7 @@
 #include "TimingTestKit.h"
 #include "data/BoundSql.h"
 #include "data/Win1252.h"
+#include "platform/FlatList.h"
 #include "publishing/LiveListClient.h"
 #include "support/TestDatabase.h"
 #include "timing/ClockingView.h"
@@ -10,18 +11,16 @@
 #include "timing/ReceiveHandler.h"
 #include "timing/StartClocking.h"
 
-#include <QTreeWidget>
-
 #include <functional>
 
 // Rows of a list view: the cells of columns 1 to 6 joined by "|".
-inline QStringList ClockingRows(const QTreeWidget &list)
+inline QStringList ClockingRows(const FlatList &list)
 {
     QStringList rows;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    for (int i = 0; i < list.rowCount(); ++i) {
         QStringList cells;
         for (int column = 1; column < 7; ++column)
-            cells << list.topLevelItem(i)->text(column);
+            cells << list.text(i, column);
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
@@ -33,15 +32,15 @@ class FakeClockingView : public ClockingView
 public:
     FakeClockingView()
     {
-        for (QTreeWidget *list : {&top, &clocked})
+        for (FlatList *list : {&top, &clocked})
             list->setColumnCount(7);
     }
-    QTreeWidget *TopList() override { return &top; }
-    QTreeWidget *ClockingList() override { return &clocked; }
+    FlatList *TopList() override { return &top; }
+    FlatList *ClockingList() override { return &clocked; }
     void ShowClockedCount(qint32 count) override { shownCount = count; }
     bool LinePrintingOn() const override { return printing; }
 
-    QTreeWidget top, clocked;
+    FlatList top, clocked;
     qint32 shownCount = -1;
     bool printing = false;
 };

@@ -64,7 +64,7 @@ protected:
             EXPECT_EQ(view.ringCaption, QString::fromLatin1(r.caption)) << index;
             EXPECT_EQ(view.TaubenGesetzt.text(), QString::number(r.breederBasketed)) << index;
             EXPECT_EQ(view.GesamtGesetzt.text(), QString::number(r.flightBasketed)) << index;
-            EXPECT_EQ(view.EinsatzListe.topLevelItemCount(), r.flightBasketed) << index;
+            EXPECT_EQ(view.EinsatzListe.rowCount(), r.flightBasketed) << index;
             if (refused)
                 continue;
             const QDateTime gesetzt = DbDateTimeValue(gesetztOf(QString::fromLatin1(r.shown)));
@@ -144,7 +144,7 @@ TEST_F(BasketingSession, ABurstOfClockUnitLinesIsStoredLineByLine)
     EXPECT_EQ(gesetztOf(QStringLiteral("PL-0300-24-2")), QStringLiteral("2024-05-24 14:03:27"));
     EXPECT_EQ(gesetztOf(QStringLiteral("PL-0300-24-9")), QStringLiteral("2024-05-24 14:03:28"));
     EXPECT_EQ(gesetztOf(QStringLiteral("PL-0300-24-1")), QStringLiteral("2024-05-24 14:03:29"));
-    EXPECT_EQ(view.EinsatzListe.topLevelItemCount(), 3);
+    EXPECT_EQ(view.EinsatzListe.rowCount(), 3);
     EXPECT_EQ(view.selectedRing(), QStringLiteral("PL-0300-24-2")) << "the last read selects the row read before";
     EXPECT_EQ(storedBasketedCount(), 3);
 }
@@ -197,7 +197,7 @@ TEST_F(BasketingList, LoadsTheFlightInBasketingOrderAndNumbersOnFromThere)
     addEntry(QStringLiteral("B-99"), QVariant(), flightId);                                // no basketing time
 
     LoadBasketingList(&view.EinsatzListe, flightId);
-    ASSERT_EQ(view.EinsatzListe.topLevelItemCount(), 12);
+    ASSERT_EQ(view.EinsatzListe.rowCount(), 12);
     EXPECT_EQ(view.listRow(0), QStringList({QStringLiteral("        1"), QStringLiteral("Zeller"), QStringLiteral("B-12"),
                                            QStringLiteral("24.05.2024 18:54:00")}));
     EXPECT_EQ(view.listRow(1).value(2), QStringLiteral("B-11"));

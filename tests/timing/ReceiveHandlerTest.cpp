@@ -437,7 +437,7 @@ TEST_F(ReaderReceive, ABurstOfReadsIsTakenInOrderWithoutNestedPasses)
         burst += ReaderSimulator::Frame(chips[i]);
     reader.send(burst);
     ASSERT_TRUE(waitForAnswers(9));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EinsatzListe.topLevelItemCount() == 9; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EinsatzListe.rowCount() == 9; }, 3000));
     QTest::qWait(100);
     EXPECT_EQ(reader.frameAnswers(), QByteArray(9, char(0x81)));
     EXPECT_EQ(deepest, 1);

@@ -1,5 +1,6 @@
 #pragma once
 #include "TimingTestKit.h"
+#include "platform/FlatList.h"
 #include "support/FakeMainWindowLink.h"
 #include "support/TestDatabase.h"
 #include "timing/Basketing.h"
@@ -7,7 +8,6 @@
 #include "timing/ReceiveView.h"
 
 #include <QLabel>
-#include <QTreeWidget>
 
 #include <functional>
 
@@ -43,12 +43,12 @@ public:
     QStringList listRow(int index) const
     {
         QStringList texts;
-        if (QTreeWidgetItem *row = EinsatzListe.topLevelItem(index))
+        if (index >= 0 && index < EinsatzListe.rowCount())
             for (int column = 0; column < 4; ++column)
-                texts << row->text(column);
+                texts << EinsatzListe.text(index, column);
         return texts;
     }
-    QString selectedRing() const { return EinsatzListe.currentItem() ? EinsatzListe.currentItem()->text(2) : QString(); }
+    QString selectedRing() const { return EinsatzListe.text(EinsatzListe.currentRow(), 2); }
 
     bool breederList = false;
     bool basketing = false;
@@ -63,7 +63,7 @@ public:
     std::function<void()> whileLookingUp;
 
     QLabel Taubennummer, Zuechtername, Datum, Uhrzeit, TaubenGesamt, TaubenGesetzt, GesamtGesetzt;
-    QTreeWidget EinsatzListe;
+    FlatList EinsatzListe;
 };
 
 // A program folder with an open database, the timing port wired to a receive handler and a

@@ -170,7 +170,7 @@ TEST_F(TrainingArrivalTest, ARankPageThatCannotBeOpenedLosesNoArrivalAndIsReport
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Die Rangliste Online.htm kann nicht geschrieben werden!")});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Training")).toInt(), 2);
-    EXPECT_EQ(view.top.topLevelItemCount(), 2);
+    EXPECT_EQ(view.top.rowCount(), 2);
     ASSERT_TRUE(waitForLiveList());
     EXPECT_EQ(server.arrivals().size(), 2);
 }

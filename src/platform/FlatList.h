@@ -1,0 +1,62 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+
+// The rows of a FlatList: plain texts, one list of cells per row.
+class FlatListModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void setHeaderLabels(const QStringList &labels);
+    void setHeaderText(int column, const QString &text);
+    void setColumnCount(int count);
+    QString text(int row, int column) const;
+    void appendRows(const QList<QStringList> &rows);
+    void clear();
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+};
+
+// A list of text rows under column headers, for lists that grow to tens of thousands of rows while
+// they are shown: a row is appended without laying out the rows before it again, and every row
+// has the height of the list's font.
+class FlatList : public QTableView
+{
+public:
+    explicit FlatList(QWidget *parent = nullptr);
+
+    void setHeaderLabels(const QStringList &labels) { m_model.setHeaderLabels(labels); }
+    void setHeaderText(int column, const QString &text) { m_model.setHeaderText(column, text); }
+    QString headerText(int column) const;
+    void setColumnCount(int count) { m_model.setColumnCount(count); }
+    int columnCount() const { return m_model.columnCount(); }
+
+    int rowCount() const { return m_model.rowCount(); }
+    QString text(int row, int column) const { return m_model.text(row, column); }
+    // Cells beyond the list's columns are not shown.
+    void appendRow(const QStringList &cells) { m_model.appendRows({cells}); }
+    void appendRows(const QList<QStringList> &rows) { m_model.appendRows(rows); }
+    void clear() { m_model.clear(); }
+
+    // -1 when no row is current.
+    int currentRow() const;
+    // The row made current and selected, and brought into view.
+    void showRow(int row);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitRowHeight();
+
+    FlatListModel m_model;
+};
