@@ -213,7 +213,28 @@ bool DatabaseOpen()
 
 QString DbDateTimeText(const QDateTime &value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (!value.isValid() || date.year() < 1000 || date.year() > 9999)
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // By hand: the restart of clocking writes thousands of these.
+    char16_t text[19];
+    const auto put = [&text](int at, int number, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            text[i] = char16_t(u'0' + number % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
 QString DbTimeText(const QTime &value)

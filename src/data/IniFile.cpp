@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -221,6 +222,9 @@ ParsedFile parse(const FileStamp &stamp, const QByteArray &bytes)
 // The parsed copies of every settings file in use, shared by all objects, so that a write through
 // one object is seen at once by every other. Before each use the file's stamp is checked, so a
 // file changed on disk by another program is read again.
+thread_local int t_batchDepth = 0;
+thread_local QSet<QString> t_checkedInBatch;
+
 class SettingsFileCache
 {
 public:
@@ -230,8 +234,20 @@ public:
         return cache;
     }
 
-    // The file as it stands on disk now (empty when it is missing). The caller holds lock().
+    // The file as it stands on disk now (empty when it is missing); in a batch of reads, as it
+    // stood at the batch's first read. The caller holds lock().
     const ParsedFile &current(const QString &path)
+    {
+        if (t_batchDepth > 0) {
+            if (t_checkedInBatch.contains(path))
+                return m_files[path];
+            t_checkedInBatch.insert(path);
+        }
+        return onDisk(path);
+    }
+
+    // The file as it stands on disk now, also in a batch: a write starts from it.
+    const ParsedFile &onDisk(const QString &path)
     {
         ParsedFile &file = m_files[path];
         const FileStamp stamp = stampOf(path);
@@ -285,7 +301,7 @@ void writeValue(const QString &path, const QString &section, const QString &key,
         return;
     SettingsFileCache &cache = SettingsFileCache::instance();
     const auto lock = cache.lock();
-    QStringList lines = cache.current(path).lines;
+    QStringList lines = cache.onDisk(path).lines;
     const QString line = trimBlanks(key) + QLatin1Char('=') + storedForm(value);
     const SectionRange range = findSection(lines, section);
     if (range.begin < 0) {
@@ -309,7 +325,7 @@ void removeSection(const QString &path, const QString &section)
         return;
     SettingsFileCache &cache = SettingsFileCache::instance();
     const auto lock = cache.lock();
-    const ParsedFile &file = cache.current(path);
+    const ParsedFile &file = cache.onDisk(path);
     if (!file.stamp.exists)
         return;
     QStringList lines = file.lines;
@@ -331,6 +347,17 @@ qint32 longOf(const QString &text)
 }
 
 } // namespace
+
+SettingsReadBatch::SettingsReadBatch()
+{
+    ++t_batchDepth;
+}
+
+SettingsReadBatch::~SettingsReadBatch()
+{
+    if (--t_batchDepth == 0)
+        t_checkedInBatch.clear();
+}
 
 qint32 IniFile::GetLongValue(const QString &section, const QString &key, qint32 defaultValue) const
 {

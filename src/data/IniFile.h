@@ -32,6 +32,18 @@ private:
     QString m_file;
 };
 
+// While one lives on a thread, a settings file read on that thread is checked on disk at its first
+// read only: a long run of reads (the restart of clocking reads values for every stored arrival)
+// then costs no file check each. Writes are seen at once as always.
+class SettingsReadBatch
+{
+public:
+    SettingsReadBatch();
+    ~SettingsReadBatch();
+    SettingsReadBatch(const SettingsReadBatch &) = delete;
+    SettingsReadBatch &operator=(const SettingsReadBatch &) = delete;
+};
+
 // The upload program's variant: no defaults; a missing key, a stored 0, a text that is no
 // number and a number beyond 32 bits read as 0; a missing or empty text as "".
 class TarnellIniFile

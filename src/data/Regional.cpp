@@ -1,11 +1,14 @@
 #include "data/Regional.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace Regional {
 
@@ -37,17 +40,39 @@ struct Decimal
     int pointPos = 0;
 };
 
+bool hasNonZeroDigit(QStringView digits)
+{
+    return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+}
+
 Decimal toDecimal(double value, int significant)
 {
     Decimal d;
     d.negative = std::signbit(value);
     if (value == 0)
         return d;
-    // "d.ddddde+XX" in the C locale whatever the process locale is.
-    const QString e = QString::number(std::fabs(value), 'e', significant - 1);
-    const int ePos = e.indexOf(QLatin1Char('e'));
-    d.digits = e.left(ePos).remove(QLatin1Char('.'));
-    d.pointPos = e.mid(ePos + 1).toInt() + 1;
+    // "d.ddddde+XX" in the C locale whatever the process locale is. The standard library rounds an
+    // exact half to even where Qt rounds it up; a value with a 5 just past the kept digits (the only
+    // place a half can stand) is left to Qt, so that every result stays as Qt gives it.
+    char text[64];
+    const double magnitude = std::fabs(value);
+    auto written = std::to_chars(std::begin(text), std::end(text), magnitude, std::chars_format::scientific, significant);
+    const bool maybeHalf = std::string_view(text, std::size_t(written.ptr - text)).find("5e") != std::string_view::npos;
+    QByteArray fromQt;
+    if (maybeHalf) {
+        fromQt = QByteArray::number(magnitude, 'e', significant - 1);
+        written.ptr = std::copy(fromQt.cbegin(), fromQt.cend(), std::begin(text));
+    } else {
+        written = std::to_chars(std::begin(text), std::end(text), magnitude, std::chars_format::scientific, significant - 1);
+    }
+    const std::string_view e(text, std::size_t(written.ptr - text));
+    const std::size_t ePos = e.find('e');
+    for (const char c : e.substr(0, ePos))
+        if (c != '.')
+            d.digits += QLatin1Char(c);
+    int exponent = 0;
+    std::from_chars(e.data() + ePos + (e[ePos + 1] == '+' ? 2 : 1), e.data() + e.size(), exponent);
+    d.pointPos = exponent + 1;
     while (d.digits.endsWith(QLatin1Char('0')))
         d.digits.chop(1);
     return d;
@@ -61,7 +86,7 @@ struct Fixed
     QString fraction;
     bool isZero() const
     {
-        return !QString(integer + fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        return !hasNonZeroDigit(integer) && !hasNonZeroDigit(fraction);
     }
 };
 
@@ -95,7 +120,7 @@ Fixed roundFixed(const Decimal &d, int decimals, bool halfEven)
     if (!rest.isEmpty() && rest[0] > QLatin1Char('5')) {
         up = true;
     } else if (!rest.isEmpty() && rest[0] == QLatin1Char('5')) {
-        const bool exactHalf = !rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool exactHalf = !hasNonZeroDigit(QStringView(rest).mid(1));
         const QChar last = decimals > 0 ? kept.back() : integer.back();
         up = !exactHalf || !halfEven || (last.digitValue() % 2 == 1);
     }
@@ -325,9 +350,20 @@ QString grouped(const QString &digits)
     return out;
 }
 
+// Patterns are few and used over and over (a speed on every arrival): each is parsed once per thread.
+template<typename Parsed>
+const Parsed &parsedOnce(const QString &pattern, Parsed (*parse)(const QString &))
+{
+    thread_local QHash<QString, Parsed> parsed;
+    auto found = parsed.constFind(pattern);
+    if (found == parsed.cend())
+        found = parsed.insert(pattern, parse(pattern));
+    return *found;
+}
+
 QString formatNumberSection(double value, const QString &section, bool withSign)
 {
-    const NumberPattern p = parseNumberPattern(section);
+    const NumberPattern &p = parsedOnce(section, parseNumberPattern);
     if (p.percent)
         value *= 100;
     int pointIndex = -1;
@@ -714,7 +750,7 @@ QString FormatNumber(double value, const QString &pattern)
 {
     if (!std::isfinite(value))
         return DoubleText(value);
-    const QStringList sections = splitSections(pattern);
+    const QStringList &sections = parsedOnce(pattern, splitSections);
     if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
         return formatNumberSection(-value, sections[1], false);
     if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())

@@ -153,7 +153,8 @@ qint32 TypedDistanceMetres(const QString &typed, bool metricUnits)
 
 QString ArrivalText(const QTime &arrival, float sec)
 {
-    return arrival.toString(QStringLiteral("HH:mm:ss")) + Regional::FormatNumber(SecFraction(sec), QStringLiteral(".00"));
+    const QString clock = arrival.isValid() ? Regional::LongTime(arrival) : QString();
+    return clock + Regional::FormatNumber(SecFraction(sec), QStringLiteral(".00"));
 }
 
 qint32 ArrivalRanking::next(const QDate &arrivalDate, const QString &arrivalText)

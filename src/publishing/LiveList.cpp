@@ -39,7 +39,7 @@ QString SpeedNumberText(const QString &speedText)
 
 QString TimestampText(const QDateTime &value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DbDateTimeText(value);
 }
 
 QString AccountName()

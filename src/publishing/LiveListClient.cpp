@@ -70,7 +70,19 @@ void LiveListClient::enqueue(const LiveListRequest &request, qint32 arrivalRank)
     entry.rank = arrivalRank;
     m_queue.append(entry);
     if (!m_currentEntry)
-        QTimer::singleShot(0, this, &LiveListClient::startNext);
+        scheduleNext();
+}
+
+// One start is waiting at most: the restart of clocking queues thousands of posts at once.
+void LiveListClient::scheduleNext()
+{
+    if (m_nextScheduled)
+        return;
+    m_nextScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_nextScheduled = false;
+        startNext();
+    });
 }
 
 void LiveListClient::reset()
@@ -142,7 +154,7 @@ void LiveListClient::finish(bool ok, const QString &reply)
     if (m_queue.isEmpty())
         emit idle();
     else
-        QTimer::singleShot(0, this, &LiveListClient::startNext);
+        scheduleNext();
 }
 
 void LiveListClient::afterPost(const Entry &entry, bool ok, const QString &reply)

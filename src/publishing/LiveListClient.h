@@ -80,6 +80,7 @@ private:
     };
 
     void startNext();
+    void scheduleNext();
     void finish(bool ok, const QString &reply);
     void keep(const Entry &entry);
     void afterPost(const Entry &entry, bool ok, const QString &reply);
@@ -91,6 +92,7 @@ private:
     QList<Entry> m_queue;
     std::optional<Entry> m_currentEntry;
     int m_generation = 0;
+    bool m_nextScheduled = false;
     QString m_lastReply;
     QHash<qint32, QStringList> m_kept;
     QHash<qint32, qint32> m_latestRank;

@@ -115,7 +115,8 @@ ClockingState TrainingClocking(bool releaseGiven, const QString &place, const QS
 
 QVector<ClockedArrival> StoredArrivals(const ClockingState &state)
 {
-    QSqlQuery rows = state.trainingMode ? ExecBound(TrainingArrivalsSql) : ExecBound(FlightArrivalsSql, {state.flightId});
+    QSqlQuery rows = state.trainingMode ? ExecBoundForwardOnly(TrainingArrivalsSql)
+                                        : ExecBoundForwardOnly(FlightArrivalsSql, {state.flightId});
     QVector<ClockedArrival> arrivals;
     while (rows.next())
         arrivals.append(storedArrival(rows, Global::ReaderIsMasterUnit));
@@ -124,6 +125,7 @@ QVector<ClockedArrival> StoredArrivals(const ClockingState &state)
 
 void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterval)
 {
+    const SettingsReadBatch settingsReadOnce;
     view.TopList()->clear();
     view.ClockingList()->clear();
     KavroCom::AntennaHitCount.fill(0);

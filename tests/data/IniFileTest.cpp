@@ -242,3 +242,27 @@ TEST(IniFile, AFileChangedByAnotherProgramIsReadAgain)
             << c.how;
     }
 }
+
+// A batch of reads checks the file once: a change on disk waits for the batch's end. A write
+// in the batch starts from the file on disk, so it keeps the other program's change.
+TEST(IniFile, ABatchOfReadsChecksTheFileOnce)
+{
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("FTP_Dir.ini"), "[FTP-Upload]\r\nServer=host-1\r\n");
+    const IniFile ini(folder.file(QStringLiteral("FTP_Dir.ini")));
+    const auto value = [&ini](const char *key) {
+        return ini.GetStringValue(QStringLiteral("FTP-Upload"), QLatin1String(key), QString());
+    };
+    {
+        const SettingsReadBatch batch;
+        EXPECT_EQ(value("Server"), "host-1");
+        folder.write(QStringLiteral("FTP_Dir.ini"), "[FTP-Upload]\r\nServer=host-2\r\n");
+        EXPECT_EQ(value("Server"), "host-1");
+        ini.SetStringValue(QStringLiteral("FTP-Upload"), QStringLiteral("User"), QStringLiteral("verein42"));
+        EXPECT_EQ(value("Server"), "host-2");
+        EXPECT_EQ(value("User"), "verein42");
+        folder.write(QStringLiteral("FTP_Dir.ini"), "[FTP-Upload]\r\nServer=host-4\r\n");
+        EXPECT_EQ(value("Server"), "host-2");
+    }
+    EXPECT_EQ(value("Server"), "host-4");
+}
