@@ -66,9 +66,11 @@ public:
         EinsatzListe.setColumnCount(4);
         for (FlatList *list : {&top, &clocked})
             list->setColumnCount(7);
+        // As the main window makes its lists: shown, the columns following their contents.
         for (FlatList *list : {&EinsatzListe, &top, &clocked}) {
             list->resize(800, 600);
             list->show();
+            FitColumnsToContents(list);
         }
     }
     bool BreederListShown() const override { return false; }
