@@ -213,7 +213,9 @@ ParsedFile parse(const FileStamp &stamp, const QByteArray &bytes)
             const QString folded = name->toCaseFolded();
             section = file.values.contains(folded) ? nullptr : &file.values[folded];
         } else if (section && !trimBlanks(line).isEmpty()) {
-            section->insert(keyOf(line).toCaseFolded(), valueOf(line).left(MaxValueLength)); // first one kept
+            const QString key = keyOf(line).toCaseFolded();
+            if (!section->contains(key))
+                section->insert(key, valueOf(line).left(MaxValueLength)); // the first one counts
         }
     }
     return file;

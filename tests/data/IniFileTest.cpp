@@ -58,6 +58,13 @@ TEST(IniFile, GetStringValueGivesTheDefaultOnlyForMissingOrEmptyValues)
     EXPECT_EQ(ini.GetStringValue(QStringLiteral("ANDERE"), QStringLiteral("over"), d), QStringLiteral("LG"));
     EXPECT_EQ(ini.GetStringValue(QStringLiteral("Options"), QStringLiteral("quoted"), d), QStringLiteral(" a "));
 
+    // A key written twice: the first counts, and a write changes the one that counts.
+    folder.write(QStringLiteral("Twice.ini"), "[Options]\r\nCOM=first\r\nCOM=second\r\n");
+    const IniFile twice(folder.file(QStringLiteral("Twice.ini")));
+    EXPECT_EQ(twice.GetStringValue(QStringLiteral("Options"), QStringLiteral("COM"), d), QStringLiteral("first"));
+    twice.SetStringValue(QStringLiteral("Options"), QStringLiteral("COM"), QStringLiteral("new"));
+    EXPECT_EQ(twice.GetStringValue(QStringLiteral("Options"), QStringLiteral("COM"), d), QStringLiteral("new"));
+
     const IniFile missing(folder.file(QStringLiteral("nicht-da.ini")));
     EXPECT_EQ(missing.GetStringValue(QStringLiteral("Options"), QStringLiteral("Over"), d), d);
     EXPECT_EQ(missing.GetLongValue(QStringLiteral("Options"), QStringLiteral("COM"), 4), 4);
