@@ -75,11 +75,27 @@ void FlatListModel::appendRows(const QList<QStringList> &rows)
 
 void FlatListModel::clear()
 {
+    m_indexedColumn = -1;
     if (m_rows.isEmpty())
         return;
     beginResetModel();
     m_rows.clear();
     endResetModel();
+}
+
+int FlatListModel::findRow(int column, const QString &text) const
+{
+    if (column != m_indexedColumn) {
+        m_indexedColumn = column;
+        m_indexedRows = 0;
+        m_index.clear();
+    }
+    for (; m_indexedRows < m_rows.size(); ++m_indexedRows) {
+        const QString shown = m_rows.at(m_indexedRows).value(column);
+        if (!m_index.contains(shown))
+            m_index.insert(shown, m_indexedRows);
+    }
+    return m_index.value(text, -1);
 }
 
 FlatList::FlatList(QWidget *parent) : QTableView(parent), m_model(this)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 
@@ -20,10 +21,17 @@ public:
     QString text(int row, int column) const;
     void appendRows(const QList<QStringList> &rows);
     void clear();
+    // The first row showing `text` in `column`; -1 when none does.
+    int findRow(int column, const QString &text) const;
 
 private:
     QStringList m_headers;
     QList<QStringList> m_rows;
+    // The first row of each text of one column, for the rows looked over so far (rows are only
+    // ever appended, so the index grows with them).
+    mutable int m_indexedColumn = -1;
+    mutable int m_indexedRows = 0;
+    mutable QHash<QString, int> m_index;
 };
 
 // A list of text rows under column headers, for lists that grow to tens of thousands of rows while
@@ -46,6 +54,7 @@ public:
     void appendRow(const QStringList &cells) { m_model.appendRows({cells}); }
     void appendRows(const QList<QStringList> &rows) { m_model.appendRows(rows); }
     void clear() { m_model.clear(); }
+    int findRow(int column, const QString &text) const { return m_model.findRow(column, text); }
 
     // -1 when no row is current.
     int currentRow() const;

@@ -190,7 +190,10 @@ QVector<ReportPage> Report::paginate() const
     if (groupHeader) {
         const QString member = detailMember();
         for (const ReportRecord &record : m_records) {
-            const QVector<QVariantMap> &children = record.children[member];
+            // The placed bands point into the rows themselves: no copy of them may be taken here.
+            static const QVector<QVariantMap> none;
+            const auto found = record.children.constFind(member);
+            const QVector<QVariantMap> &children = found == record.children.cend() ? none : *found;
             const double keep = detail && !children.isEmpty() ? detail->height : 0;
             body(groupHeader, &record.fields, nullptr, keep);
             for (const QVariantMap &child : children)

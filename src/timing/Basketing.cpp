@@ -56,33 +56,6 @@ QStringList basketingRow(int position, const QString &breederName, const QString
             gesetztText};
 }
 
-// The row of each ring number in each basketing list (the first row when a ring is listed twice),
-// so that a pigeon read again is found without walking the list. The list stays the truth: a
-// row found here is taken only when it still shows that ring.
-QHash<const FlatList *, QHash<QString, int>> &listedRows()
-{
-    static QHash<const FlatList *, QHash<QString, int>> rows;
-    return rows;
-}
-
-int listedRow(const FlatList *list, const QString &ringNumber)
-{
-    const int row = listedRows().value(list).value(ringNumber, -1);
-    return row >= 0 && list->text(row, RingColumn) == ringNumber ? row : -1;
-}
-
-void noteListedRows(const FlatList *list, int from)
-{
-    QHash<QString, int> &rows = listedRows()[list];
-    if (from == 0)
-        rows.clear();
-    for (int row = from; row < list->rowCount(); ++row) {
-        const QString ringNumber = list->text(row, RingColumn);
-        if (!rows.contains(ringNumber))
-            rows.insert(ringNumber, row);
-    }
-}
-
 } // namespace
 
 bool BreederMayBasket(const QString &payed)
@@ -186,19 +159,12 @@ void AppendBasketingRow(FlatList *list, const QString &breederName, const QStrin
 {
     list->appendRow(basketingRow(list->rowCount() + 1, breederName, ringNumber,
                                  gesetzt.isValid() ? Regional::GeneralDate(gesetzt) : QString()));
-    if (listedRows().contains(list))
-        noteListedRows(list, list->rowCount() - 1);
     list->showRow(list->rowCount() - 1);
 }
 
 bool SelectBasketingRow(FlatList *list, const QString &ringNumber)
 {
-    int row = listedRow(list, ringNumber);
-    if (row < 0) {
-        // Rows came or went outside this file: look the whole list over once.
-        noteListedRows(list, 0);
-        row = listedRow(list, ringNumber);
-    }
+    const int row = list->findRow(RingColumn, ringNumber);
     if (row < 0)
         return false;
     list->showRow(row);
@@ -219,7 +185,6 @@ void LoadBasketingList(FlatList *list, qint32 flightId)
                                    Regional::GeneralDate(DbDateTimeValue(rows.value(2)))));
     list->clear();
     list->appendRows(listed);
-    noteListedRows(list, 0);
     list->showRow(list->rowCount() - 1);
 }
 
