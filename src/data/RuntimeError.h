@@ -21,6 +21,7 @@ public:
     static RuntimeError typeMismatch() { return {13, QStringLiteral("Typen unverträglich")}; }
     static RuntimeError fileNotFound() { return {53, QStringLiteral("Datei nicht gefunden")}; }
     static RuntimeError fileAccess() { return {75, QStringLiteral("Fehler beim Zugriff auf Pfad/Datei")}; }
+    static RuntimeError noCurrentRecord() { return {3021, QStringLiteral("Kein aktueller Datensatz.")}; }
 
 private:
     int m_number;

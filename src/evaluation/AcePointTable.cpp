@@ -197,10 +197,9 @@ void BuildAcePointTable(const QList<qint32> &flightIds)
 
     DbTransaction transaction;
     ExecBound(QStringLiteral("DELETE FROM AspunktePrint"));
-    QSqlQuery insert(DbConnection());
-    insert.prepare(QStringLiteral("INSERT INTO AspunktePrint (Rang, AsTaubennummer, GesamtAsPunkte, Flug1, Flug2, Flug3, "
-                                  "Flug4, Flug5, Flug6, Flug7, Flug8, Flug9, Flug10, FluegePunkte, Preise, time2first, "
-                                  "txtSec, intSec) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QString insert = QStringLiteral("INSERT INTO AspunktePrint (Rang, AsTaubennummer, GesamtAsPunkte, Flug1, Flug2, Flug3, "
+                                          "Flug4, Flug5, Flug6, Flug7, Flug8, Flug9, Flug10, FluegePunkte, Preise, time2first, "
+                                          "txtSec, intSec) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const AcePointRow &row : rows) {
         QVariantList values{row.rang, row.asTaubennummer, row.gesamtAsPunkte};
         for (float points : row.flug)
@@ -208,10 +207,7 @@ void BuildAcePointTable(const QList<qint32> &flightIds)
         values << row.fluegePunkte << row.preise
                << DbDateTimeText(LagDateTime(row.lagSeconds)) << row.txtSec
                << row.intSec;
-        for (int i = 0; i < values.size(); ++i)
-            insert.bindValue(i, values[i]);
-        if (!insert.exec())
-            throw SqlFailure{insert.lastError()};
+        ExecKept(insert, values);
     }
     transaction.commit();
 }

@@ -25,35 +25,13 @@ double TwoDecimals(float value)
     return std::round(double(value) * 100) / 100;
 }
 
-// One prepared statement run once per row.
-class RowUpdate
-{
-public:
-    explicit RowUpdate(const QString &sql)
-        : m_query(DbConnection())
-    {
-        if (!m_query.prepare(sql))
-            throw SqlFailure{m_query.lastError()};
-    }
-    void run(const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values[i]);
-        if (!m_query.exec())
-            throw SqlFailure{m_query.lastError()};
-    }
-
-private:
-    QSqlQuery m_query;
-};
-
 RankedFlight ReadFlight(qint32 flightId, QString *acePointBase, double *basketed)
 {
     QSqlQuery flight = ExecBound(
         QStringLiteral("SELECT Ort, Entfernung, Auflass, Gesetzt, FlAspunkte, Antennen FROM Reiseplan WHERE ID = ?"),
         {flightId});
     if (!flight.next())
-        throw RuntimeError(3021, QStringLiteral("Kein aktueller Datensatz."));
+        throw RuntimeError::noCurrentRecord();
     RankedFlight facts;
     facts.ort = flight.value(0).toString();
     facts.distanceMetres = flight.value(1).toInt();
@@ -89,19 +67,19 @@ RankedFlight Rank(qint32 flightId, RankingKind kind)
                              Global::MetricUnits};
     const QVector<ArrivalResult> results = EvaluateFlight(flight, arrivals);
 
-    RowUpdate plain(QStringLiteral(
-        "UPDATE Flugdaten SET Geschwindigkeit = ?, Ankunft = ?, Rang = ?, Aspunkte = ? WHERE rowid = ?"));
-    RowUpdate withLag(QStringLiteral("UPDATE Flugdaten SET Geschwindigkeit = ?, Ankunft = ?, Rang = ?, Aspunkte = ?, "
-                                     "Sec2First = ?, Time2first = ? WHERE rowid = ?"));
+    const QString plain = QStringLiteral(
+        "UPDATE Flugdaten SET Geschwindigkeit = ?, Ankunft = ?, Rang = ?, Aspunkte = ? WHERE rowid = ?");
+    const QString withLag = QStringLiteral("UPDATE Flugdaten SET Geschwindigkeit = ?, Ankunft = ?, Rang = ?, Aspunkte = ?, "
+                                           "Sec2First = ?, Time2first = ? WHERE rowid = ?");
     for (qsizetype i = 0; i < results.size(); ++i) {
         const ArrivalResult &r = results[i];
         QVariantList values{r.speed, r.ankunft, r.rang, TwoDecimals(r.aspunkte)};
         if (kind.writeLags && r.hasLag) {
             values << TwoDecimals(r.sec2first) << r.time2first << rowIds[i];
-            withLag.run(values);
+            ExecKept(withLag, values);
         } else {
             values << rowIds[i];
-            plain.run(values);
+            ExecKept(plain, values);
         }
     }
     transaction.commit();
@@ -116,11 +94,11 @@ void RankConsecutively(const QString &table, const QString &where, const QVarian
     QSqlQuery rows = ExecBound(QStringLiteral("SELECT rowid, Konstatiert, Sec FROM %1 %2 ORDER BY Konstatiert, Sec, rowid")
                                    .arg(table, where),
                                values);
-    RowUpdate update(QStringLiteral("UPDATE %1 SET Rang = ?, Ankunft = ? WHERE rowid = ?").arg(table));
+    const QString update = QStringLiteral("UPDATE %1 SET Rang = ?, Ankunft = ? WHERE rowid = ?").arg(table);
     qint32 rank = 0;
     while (rows.next()) {
         const QDateTime arrival = DbDateTimeValue(rows.value(1));
-        update.run({++rank, ArrivalText(arrival.time(), float(rows.value(2).toDouble())), rows.value(0)});
+        ExecKept(update, {++rank, ArrivalText(arrival.time(), float(rows.value(2).toDouble())), rows.value(0)});
     }
     transaction.commit();
 }

@@ -47,7 +47,7 @@ QString FlightPlace(qint32 flightId)
 {
     QSqlQuery flight = ExecBound(QStringLiteral("SELECT Ort FROM Reiseplan WHERE ID = ?"), {flightId});
     if (!flight.next())
-        throw RuntimeError(3021, QStringLiteral("Kein aktueller Datensatz."));
+        throw RuntimeError::noCurrentRecord();
     return flight.value(0).toString();
 }
 

@@ -311,14 +311,10 @@ Report TrainingByBreederReport()
     {
         DbTransaction transaction;
         QSqlQuery rows = ExecBound(QStringLiteral("SELECT rowid, Konstatiert, Sec FROM Training"));
-        QSqlQuery update(DbConnection());
-        update.prepare(QStringLiteral("UPDATE Training SET Ankunft=? WHERE rowid=?"));
         while (rows.next()) {
             const QDateTime at = DbDateTimeValue(rows.value(1));
-            update.addBindValue(ArrivalText(at.time(), rows.value(2).toFloat()));
-            update.addBindValue(rows.value(0));
-            if (!update.exec())
-                throw SqlFailure{update.lastError()};
+            ExecKept(QStringLiteral("UPDATE Training SET Ankunft=? WHERE rowid=?"),
+                     {ArrivalText(at.time(), rows.value(2).toFloat()), rows.value(0)});
         }
         transaction.commit();
     }

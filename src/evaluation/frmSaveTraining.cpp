@@ -2,9 +2,9 @@
 
 #include "data/BoundSql.h"
 #include "data/Global.h"
-#include "data/IniFile.h"
 #include "data/Regional.h"
 #include "evaluation/EvaluationRules.h"
+#include "evaluation/frmtraininginfo.h"
 #include "masterdata/DialogKit.h"
 
 #include <QDateTimeEdit>
@@ -15,15 +15,6 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-QString stored(const char *key)
-{
-    return SettingsIni().GetStringValue(QStringLiteral("TrainingSpeed"), QString::fromLatin1(key), QString());
-}
-
-} // namespace
 
 qint32 SaveTraining(const QDateTime &release, const QString &info, qint32 distanceMetres)
 {
@@ -103,13 +94,14 @@ void frmSaveTraining::Form_Load(qint32 distanceMetres)
     for (QPushButton *button : {cmdSpeichern, cmdAbbrechen})
         button->setText(Translate(button->text()));
     // Presets that can't be read leave the field as it is.
-    if (const std::optional<QDateTime> date = Regional::ParseDateTime(stored("Datum")); date && date->date() != Regional::ZeroDate)
-        Datum->setDateTime(QDateTime(date->date(), QTime(0, 0)));
-    if (const std::optional<QDateTime> time = Regional::ParseDateTime(stored("Zeit")))
-        Zeit->setTime(time->time());
+    const StoredTrainingMoment release = StoredTrainingRelease();
+    if (release.date)
+        Datum->setDateTime(QDateTime(*release.date, QTime(0, 0)));
+    if (release.time)
+        Zeit->setTime(*release.time);
     if (distanceMetres > 0)
         entfernung->setText(QString::number(distanceMetres));
-    if (const QString place = stored("Ort"); !place.isEmpty())
+    if (const QString place = StoredTrainingEntry(QStringLiteral("Ort")); !place.isEmpty())
         txtInfo->setText(place);
 }
 

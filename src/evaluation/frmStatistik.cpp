@@ -2,13 +2,12 @@
 
 #include "data/BoundSql.h"
 #include "data/Global.h"
-#include "data/Helpers.h"
 #include "data/Regional.h"
+#include "evaluation/PrintReports.h"
 #include "evaluation/SeasonReports.h"
 #include "evaluation/TrainingStatistics.h"
 #include "masterdata/DialogKit.h"
 #include "platform/MsgBox.h"
-#include "platform/ReportPreview.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -98,12 +97,11 @@ frmStatistik::frmStatistik(QWidget *parent) : QDialog(parent)
     connect(cmdReset, &QPushButton::clicked, this, &frmStatistik::cmdReset_Click);
     connect(cmdok, &QPushButton::clicked, this, &QDialog::accept);
 
-    SetMousePointer(11);
+    HourGlass hourglass;
     LoadBreeders();
     ApplyListFont(ZListe, QStringLiteral("BreederList"));
     ApplyListFont(TListe, QStringLiteral("PigeonList"));
     ApplyListFont(SListe, QStringLiteral("PigeonList"));
-    SetMousePointer(0);
 }
 
 void frmStatistik::LoadBreeders()
@@ -127,10 +125,14 @@ void frmStatistik::ZListe_ItemClick(QTreeWidgetItem *item)
     if (!item)
         return;
     TListe->clear();
-    QSqlQuery q = ExecBound(QStringLiteral("SELECT Nummer FROM Tauben WHERE ZuechterID=? ORDER BY Nummer"),
-                            {item->data(0, Qt::UserRole)});
-    while (q.next())
-        AppendSelected(TListe, {q.value(0).toString()});
+    const bool listed = RunReported(this, BlankAndLineBreak, [&] {
+        QSqlQuery q = ExecBound(QStringLiteral("SELECT Nummer FROM Tauben WHERE ZuechterID=? ORDER BY Nummer"),
+                                {item->data(0, Qt::UserRole)});
+        while (q.next())
+            AppendSelected(TListe, {q.value(0).toString()});
+    });
+    if (!listed)
+        return;
     Ueberschrift->setText(Translate(QStringLiteral("Trainingsdaten")));
     if (TListe->topLevelItemCount() == 0)
         return; // the arrival list keeps what it shows
@@ -145,8 +147,10 @@ void frmStatistik::TListe_ItemClick(QTreeWidgetItem *item)
     const QString nummer = item->text(0);
     Ueberschrift->setText(Translate(QStringLiteral("Trainingsdaten von")) + QLatin1Char(' ') + nummer);
     SListe->clear();
-    for (const TrainingRaceArrival &a : ListedTrainingRaces(nummer, DatumVon->date(), DatumBis->date()))
-        AppendSelected(SListe, {Regional::ShortDate(a.konstatiert.date()), a.ankunft});
+    RunReported(this, BlankAndLineBreak, [&] {
+        for (const TrainingRaceArrival &a : ListedTrainingRaces(nummer, DatumVon->date(), DatumBis->date()))
+            AppendSelected(SListe, {Regional::ShortDate(a.konstatiert.date()), a.ankunft});
+    });
     if (SListe->topLevelItemCount() > 0)
         SelectFirst(SListe);
 }
@@ -162,13 +166,15 @@ void frmStatistik::cmdDrucken_Click()
     QTreeWidgetItem *breeder = ZListe->currentItem();
     if (!breeder)
         return;
-    const std::optional<Report> report = TrainingStatisticsReport(breeder->data(0, Qt::UserRole).toInt(), breeder->text(0),
-                                                                  DatumVon->date(), DatumBis->date());
-    if (!report) {
-        MsgBox(Translate(QStringLiteral("Keine Tauben gefunden!")), QMessageBox::Warning, QMessageBox::Ok, QString(), this);
-        return;
-    }
-    ShowReportPreview(*report, this, [](const QString &text) { return Translate(text); });
+    RunReported(this, BlankAndLineBreak, [&] {
+        const std::optional<Report> report = TrainingStatisticsReport(breeder->data(0, Qt::UserRole).toInt(),
+                                                                      breeder->text(0), DatumVon->date(), DatumBis->date());
+        if (!report) {
+            MsgBox(Translate(QStringLiteral("Keine Tauben gefunden!")), QMessageBox::Warning, QMessageBox::Ok, QString(), this);
+            return;
+        }
+        ShowReport(*report, this);
+    });
 }
 
 void frmStatistik::cmdReset_Click()
@@ -180,7 +186,8 @@ void frmStatistik::cmdReset_Click()
     if (MsgBox(question, QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No, QString(), this, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    ResetTrainingRaces(d1, d2);
+    if (!RunReported(this, BlankAndLineBreak, [&] { ResetTrainingRaces(d1, d2); }))
+        return;
     if (QTreeWidgetItem *pigeon = TListe->currentItem())
         TListe_ItemClick(pigeon);
 }

@@ -26,11 +26,6 @@ namespace {
 
 const QString Section = QStringLiteral("TrainingSpeed");
 
-QString stored(const char *key)
-{
-    return SettingsIni().GetStringValue(Section, QString::fromLatin1(key), QString());
-}
-
 // Puts the focus on a field whose text OK could not use.
 void refuseField(QLineEdit *field)
 {
@@ -117,17 +112,18 @@ void frmtraininginfo::Form_Load()
 // The entries of the last OK; one that can't be shown leaves the field as it is.
 void frmtraininginfo::RestoreEntries()
 {
-    if (const std::optional<QDateTime> date = Regional::ParseDateTime(stored("Datum")); date && date->date() != Regional::ZeroDate)
-        Datum->setDate(date->date());
-    if (const std::optional<QDateTime> time = Regional::ParseDateTime(stored("Zeit")))
-        Zeit->setTime(time->time());
+    const StoredTrainingMoment release = StoredTrainingRelease();
+    if (release.date)
+        Datum->setDate(*release.date);
+    if (release.time)
+        Zeit->setTime(*release.time);
     for (QLineEdit *field : CoordinateFields()) {
-        const QString text = SettingsIni().GetStringValue(Section, field->objectName(), QString());
+        const QString text = StoredTrainingEntry(field->objectName());
         field->setText(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
     }
-    txtEntfernung->setText(stored("txtEntfernung"));
-    txttrainingsort->setText(stored("Ort"));
-    (stored("MeterKoord") == QLatin1String("K") ? optEntfernung : optEntfernungMeter)->setChecked(true);
+    txtEntfernung->setText(StoredTrainingEntry(QStringLiteral("txtEntfernung")));
+    txttrainingsort->setText(StoredTrainingEntry(QStringLiteral("Ort")));
+    (StoredTrainingEntry(QStringLiteral("MeterKoord")) == QLatin1String("K") ? optEntfernung : optEntfernungMeter)->setChecked(true);
 }
 
 bool frmtraininginfo::eventFilter(QObject *watched, QEvent *event)
@@ -214,6 +210,22 @@ void frmtraininginfo::StoreEntries()
     ini.SetStringValue(Section, QStringLiteral("txtEntfernung"), txtEntfernung->text());
     ini.SetStringValue(Section, QStringLiteral("MeterKoord"), optEntfernung->isChecked() ? QStringLiteral("K") : QStringLiteral("M"));
     ini.SetStringValue(Section, QStringLiteral("Ort"), txttrainingsort->text());
+}
+
+QString StoredTrainingEntry(const QString &key)
+{
+    return SettingsIni().GetStringValue(Section, key, QString());
+}
+
+StoredTrainingMoment StoredTrainingRelease()
+{
+    StoredTrainingMoment moment;
+    if (const std::optional<QDateTime> date = Regional::ParseDateTime(StoredTrainingEntry(QStringLiteral("Datum")));
+        date && date->date() != Regional::ZeroDate)
+        moment.date = date->date();
+    if (const std::optional<QDateTime> time = Regional::ParseDateTime(StoredTrainingEntry(QStringLiteral("Zeit"))))
+        moment.time = time->time();
+    return moment;
 }
 
 std::optional<TrainingRelease> AskTrainingRelease(QWidget *parent)

@@ -1,6 +1,8 @@
 #pragma once
+#include <QDate>
 #include <QDialog>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -65,6 +67,18 @@ private:
     QPushButton *cmdok = nullptr;
     QPushButton *cmdAbbrechen = nullptr;
 };
+
+// An entry of [TrainingSpeed] as the last OK kept it; empty when there is none.
+QString StoredTrainingEntry(const QString &key);
+
+// The release date and time the last OK kept; each one missing when it can't be read (a zero
+// date counts as none).
+struct StoredTrainingMoment
+{
+    std::optional<QDate> date;
+    std::optional<QTime> time;
+};
+StoredTrainingMoment StoredTrainingRelease();
 
 // Shows the window modally; the release data when it was closed with OK.
 std::optional<TrainingRelease> AskTrainingRelease(QWidget *parent = nullptr);

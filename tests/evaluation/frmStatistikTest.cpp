@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QPixmap>
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -100,4 +103,48 @@ TEST(frmStatistik, ListsInsideTheRangePrintsAndResetsItsBoundsToo)
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Keine Tauben gefunden!"));
     SetReportPreviewHandler(previous);
+}
+
+TEST(frmStatistik, AFailedReadOrDeleteIsShownAndTheWindowStaysOpen)
+{
+    const auto click = [](const char *button) {
+        return [button](frmStatistik &w) { w.findChild<QPushButton *>(QString::fromLatin1(button))->click(); };
+    };
+    const auto clickItem = [](const char *list, int row) {
+        return [list, row](frmStatistik &w) {
+            auto *items = w.findChild<QTreeWidget *>(QString::fromLatin1(list));
+            emit items->itemClicked(items->topLevelItem(row), 0);
+        };
+    };
+    struct Case
+    {
+        const char *droppedTable;
+        std::function<void(frmStatistik &)> act; // none: the table goes before the window opens
+    };
+    const Case cases[] = {
+        {"Tauben", {}},
+        {"Tauben", clickItem("ZListe", 1)},
+        {"TrainingRaces", clickItem("TListe", 0)},
+        {"TrainingRaces", click("cmdDrucken")},
+        {"TrainingRaces", click("cmdReset")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        StatistikFixture f;
+        MsgBoxRecorder boxes(QMessageBox::Yes);
+        const QString drop = QStringLiteral("DROP TABLE ") + QString::fromLatin1(c.droppedTable);
+        if (!c.act)
+            f.db.exec(drop);
+        frmStatistik window;
+        if (c.act) {
+            f.db.exec(drop);
+            c.act(window);
+        }
+        const QStringList errors = boxes.texts().filter(QStringLiteral("Laufzeitfehler "));
+        ASSERT_EQ(errors.size(), 1) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(errors[0].contains(QLatin1Char('\n')));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        window.findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
 }
