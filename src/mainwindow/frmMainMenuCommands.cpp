@@ -113,14 +113,19 @@ void frmMain::mnuAnkunftdel_Click()
 void frmMain::mnuTraiRace_Click()
 {
     // The flight number and the basketing time are checked before anything is written; the
-    // training's arrivals then go into the flight in one transaction.
+    // training's arrivals then go into the flight in one statement.
     const std::optional<QString> flightText =
         AskText(this, QStringLiteral("FlugID"), QStringLiteral("Bitte geben Sie dir FLUGID ein:"));
     if (!flightText)
         return;
     bool isNumber = false;
     const qint32 flightId = flightText->trimmed().toInt(&isNumber);
-    if (!isNumber || !ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Reiseplan WHERE ID = ?"), {flightId}).toInt()) {
+    bool flightKnown = false;
+    if (isNumber && !RunTrapped([&] {
+            flightKnown = ScalarBound(QStringLiteral("SELECT COUNT(*) FROM Reiseplan WHERE ID = ?"), {flightId}).toInt() != 0;
+        }))
+        return;
+    if (!flightKnown) {
         MsgBox(Translate(QStringLiteral("Die FlugID ist ungültig!")), QMessageBox::Warning, QMessageBox::Ok, QString(), this);
         return;
     }
@@ -135,15 +140,10 @@ void frmMain::mnuTraiRace_Click()
         return;
     }
     RunTrapped([&] {
-        DbTransaction transaction;
-        QSqlQuery arrivals = ExecBound(QStringLiteral("SELECT TaubenNr, Konstatiert, Sec, AntennenNr FROM Training "
-                                                      "WHERE TaubenNr NOT LIKE 'ID:%' ORDER BY rowid"));
-        while (arrivals.next())
-            ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr, FlugID, Gesetzt, Konstatiert, Sec, AntennenNr) "
-                                     "VALUES (?, ?, ?, ?, ?, ?)"),
-                      {arrivals.value(0), flightId, DbDateTimeText(*basketed), arrivals.value(1), arrivals.value(2),
-                       arrivals.value(3)});
-        transaction.commit();
+        ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr, FlugID, Gesetzt, Konstatiert, Sec, AntennenNr) "
+                                 "SELECT TaubenNr, ?, ?, Konstatiert, Sec, AntennenNr FROM Training "
+                                 "WHERE TaubenNr NOT LIKE 'ID:%' ORDER BY rowid"),
+                  {flightId, DbDateTimeText(*basketed)});
     });
 }
 

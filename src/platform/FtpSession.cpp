@@ -150,6 +150,9 @@ bool FtpSession::perform(const QByteArray &url)
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(m_curl);
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, nullptr);
+    long reply = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+    m_loginRefused = code == CURLE_LOGIN_DENIED && reply == 530;
     m_lastError = code == CURLE_OK ? QString()
                                    : QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code));
     return code == CURLE_OK;

@@ -40,6 +40,8 @@ public:
     bool IsOpen() const { return m_curl != nullptr; }
     // libcurl's description of the last failure.
     QString LastError() const { return m_lastError; }
+    // The server refused the user name or password of the last request (reply 530).
+    bool LoginRefused() const { return m_loginRefused; }
 
 private:
     bool perform(const QByteArray &url);
@@ -52,4 +54,5 @@ private:
     QByteArray m_password;
     QString m_lastError;
     bool m_activeMode = false;
+    bool m_loginRefused = false;
 };

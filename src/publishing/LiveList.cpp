@@ -177,6 +177,8 @@ LiveClockingFlight CurrentLiveClockingFlight()
 
 QList<LiveArrival> LiveResendArrivals(const LiveClockingFlight &flight, qint32 fID, qint32 serverPlacings, qint32 rank)
 {
+    if (serverPlacings >= rank)
+        return {};
     const NightSettings night = ReadNightSettings();
     QSqlQuery rows = ClockedArrivalRows(flight.training, fID);
     QList<LiveArrival> resend;
@@ -212,7 +214,7 @@ void SendLiveFlight(qint32 fID, const QString &place, bool trainingFlight, const
 void SendLiveArrivals(const LiveArrival &arrival, qint32 fID, bool isLatest)
 {
     const QString kind = isLatest ? LiveKind::LatestArrival : LiveKind::Arrival;
-    LiveList().enqueue(MakeLiveRequest(kind, fID, LiveArrivalRecord(arrival)), arrival.rank);
+    LiveList().enqueue(MakeLiveRequest(kind, fID, LiveArrivalRecord(arrival)), arrival.rank, CurrentLiveClockingFlight());
 }
 
 void SendLiveDelete(qint32 fID)

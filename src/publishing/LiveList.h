@@ -66,7 +66,7 @@ QString LiveArrivalRecord(const LiveArrival &arrival);
 QString LiveOrganiserRecord(bool appTransfer, qint32 pointsPerDistance);
 
 // The flight being clocked, as the resend after a "rang:" reply computes its arrivals' speeds:
-// set when clocking starts.
+// set when clocking starts; each arrival takes the one current when it is queued.
 struct LiveClockingFlight
 {
     bool training = false;
@@ -82,6 +82,7 @@ LiveClockingFlight CurrentLiveClockingFlight();
 // its rank by position (a row whose speed text equals the one before shares its rank, except the
 // first one sent). A prize flight's rows carry their own breeder's id and country; a training's
 // the pigeon's breeder id and no country.
+// Nothing is read when the server already holds every placing up to `rank`.
 QList<LiveArrival> LiveResendArrivals(const LiveClockingFlight &flight, qint32 fID, qint32 serverPlacings, qint32 rank);
 
 // The server's count of placings in a reply "...error:0;rang:<n>", or -1 when the reply carries

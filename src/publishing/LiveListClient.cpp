@@ -62,12 +62,13 @@ LiveListClient::~LiveListClient()
     reset();
 }
 
-void LiveListClient::enqueue(const LiveListRequest &request, qint32 arrivalRank)
+void LiveListClient::enqueue(const LiveListRequest &request, qint32 arrivalRank, const LiveClockingFlight &flight)
 {
     if (request.ds == LiveKind::KeepAlive && queuedKeepAlive(request.fID))
         return;
     Entry entry{request};
     entry.rank = arrivalRank;
+    entry.flight = flight;
     m_queue.append(entry);
     if (!m_currentEntry)
         scheduleNext();
@@ -90,6 +91,7 @@ void LiveListClient::reset()
     m_queue.clear();
     m_kept.clear();
     m_latestRank.clear();
+    m_latestFlight.clear();
     m_latestUnconfirmed.clear();
     m_currentEntry.reset();
     ++m_generation;
@@ -109,10 +111,12 @@ void LiveListClient::keep(const Entry &entry)
     if (entry.request.ds == LiveKind::Flight || entry.request.ds == LiveKind::Delete) {
         m_kept.remove(fID);
         m_latestRank.remove(fID);
+        m_latestFlight.remove(fID);
         m_latestUnconfirmed.remove(fID);
     } else if (entry.request.isArrival() && entry.origin == Origin::New) {
         m_kept[fID].append(entry.request.kstring);
         m_latestRank[fID] = entry.rank;
+        m_latestFlight[fID] = entry.flight;
     }
 }
 
@@ -179,7 +183,7 @@ void LiveListClient::resendMissed(const Entry &entry, qint32 serverPlacings)
 {
     QList<LiveArrival> arrivals;
     try {
-        arrivals = LiveResendArrivals(CurrentLiveClockingFlight(), entry.request.fID, serverPlacings, entry.rank);
+        arrivals = LiveResendArrivals(entry.flight, entry.request.fID, serverPlacings, entry.rank);
     } catch (const SqlFailure &) {
         return; // the next arrival's reply asks again
     }
@@ -188,6 +192,7 @@ void LiveListClient::resendMissed(const Entry &entry, qint32 serverPlacings)
         Entry again{MakeLiveRequest(entry.request.ds, entry.request.fID, LiveArrivalRecord(arrival))};
         again.origin = Origin::Resent;
         again.rank = arrival.rank;
+        again.flight = entry.flight;
         resend.append(again);
     }
     m_queue = resend + m_queue;
@@ -201,6 +206,7 @@ void LiveListClient::repostLatest(qint32 fID)
     Entry again{MakeLiveRequest(LiveKind::LatestArrival, fID, kept.last())};
     again.origin = Origin::Reposted;
     again.rank = m_latestRank.value(fID);
+    again.flight = m_latestFlight.value(fID);
     m_queue.prepend(again);
 }
 

@@ -43,8 +43,9 @@ public:
     explicit LiveListClient(QObject *parent = nullptr);
     ~LiveListClient() override;
 
-    // `arrivalRank`: the rank of an arrival request, up to which a "rang:" reply resends.
-    void enqueue(const LiveListRequest &request, qint32 arrivalRank = 0);
+    // `arrivalRank`: the rank of an arrival request, up to which a "rang:" reply resends;
+    // `flight`: the arrival's flight, whose arrivals that resend reads.
+    void enqueue(const LiveListRequest &request, qint32 arrivalRank = 0, const LiveClockingFlight &flight = {});
 
     // Total time a post may take, in milliseconds.
     void setTimeLimit(int milliseconds) { m_timeLimit = milliseconds; }
@@ -77,6 +78,7 @@ private:
         LiveListRequest request;
         Origin origin = Origin::New;
         qint32 rank = 0;  // arrivals: the rank passed in
+        LiveClockingFlight flight = {};
     };
 
     void startNext();
@@ -96,6 +98,7 @@ private:
     QString m_lastReply;
     QHash<qint32, QStringList> m_kept;
     QHash<qint32, qint32> m_latestRank;
+    QHash<qint32, LiveClockingFlight> m_latestFlight;
     QHash<qint32, bool> m_latestUnconfirmed;
     int m_timeLimit = 15000;
 };

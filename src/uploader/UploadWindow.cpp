@@ -255,10 +255,11 @@ QString UploadWindow::setUpConnection()
 }
 
 // The settings dialog stores the password scrambled, and a start by hand gives no "PassKey=True":
-// a login refused with the stored text is tried once more with its unscrambled form.
+// a login refused with the stored text is tried once more with its unscrambled form. A server
+// that cannot be reached is not tried again.
 bool UploadWindow::loggedInUnscrambled()
 {
-    if (PassKeyMode)
+    if (PassKeyMode || !m_ftp.LoginRefused())
         return false;
     const QString unscrambled = unscrambledPassword();
     if (unscrambled == Password || !m_ftp.Connect(ServerName, UserName, unscrambled))

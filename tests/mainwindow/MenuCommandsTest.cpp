@@ -333,6 +333,20 @@ TEST_F(MenuCommandsTest, ATrainingBecomesTheArrivalsOfAFlightOnlyForValidInput)
         EXPECT_EQ(rows.join(QLatin1Char(';')), c.rows);
         EXPECT_EQ(boxes.texts().join(QLatin1Char('\n')), c.message);
     }
+
+    // A failing look-up of the flight is shown, not thrown out of the menu command.
+    db.exec(QStringLiteral("DELETE FROM Flugdaten"));
+    db.exec(QStringLiteral("ALTER TABLE Reiseplan RENAME TO ReiseplanAlt"));
+    boxes.shown.clear();
+    QList<std::optional<QString>> answers = {id};
+    {
+        ModalWatcher watcher(InputAnswers(&answers));
+        EXPECT_NO_THROW(window->mnuTraiRace_Click());
+    }
+    EXPECT_TRUE(answers.isEmpty());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Laufzeitfehler"))) << boxes.texts().first().toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten")).toInt(), 0);
 }
 
 TEST_F(MenuCommandsTest, ClosingWritesAndPlaysTheFarewellSound)

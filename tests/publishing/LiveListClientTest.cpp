@@ -1,5 +1,6 @@
 #include "publishing/LiveListClient.h"
 
+#include "data/BoundSql.h"
 #include "data/Global.h"
 #include "support/TestDatabase.h"
 #include "support/TestHttpServer.h"
@@ -253,6 +254,47 @@ TEST_F(LiveListClientTest, TheResendReadsTheArrivalsAgainAndRanksThemAnew)
         EXPECT_EQ(server.received.at(i + 1).field("kstring").toStdString(), LiveArrivalRecord(resent).toStdString()) << i;
         EXPECT_EQ(server.received.at(i + 1).field("ds"), QStringLiteral("t"));
     }
+}
+
+// A server that already holds every placing up to the posted rank costs no database read: a
+// restart of clocking answers thousands of posts so.
+TEST_F(LiveListClientTest, NothingIsReadForAServerThatHoldsEveryPlacing)
+{
+    storeArrivals(3);
+    folder.exec(QStringLiteral("ALTER TABLE Flugdaten RENAME TO FlugdatenAlt"));
+    const LiveClockingFlight flight{false, QDateTime(QDate(2024, 5, 4), QTime(7, 0)), 300000};
+    for (qint32 placings : {3, 7}) {
+        QList<LiveArrival> resend{ArrivalNo(1)};
+        EXPECT_NO_THROW(resend = LiveResendArrivals(flight, 12, placings, 3)) << placings;
+        EXPECT_TRUE(resend.isEmpty()) << placings;
+    }
+    EXPECT_THROW(LiveResendArrivals(flight, 12, 2, 3), SqlFailure) << "a missing placing is read";
+}
+
+// The resend reads the flight the answered arrival was queued for, even when clocking has moved
+// on to a training before the reply came.
+TEST_F(LiveListClientTest, TheResendKeepsTheFlightOfTheAnsweredArrival)
+{
+    TestHttpServer server;
+    UseAddress(server.address());
+    server.answer = [&](const TestHttpServer::Request &) -> QByteArray {
+        return server.received.size() == 1 ? "error:0;rang:0" : "ok";
+    };
+    storeArrivals(3);
+    const LiveClockingFlight prizeFlight{false, QDateTime(QDate(2024, 5, 4), QTime(7, 0)), 300000};
+    SetLiveClockingFlight(prizeFlight);
+    SendLiveArrivals(ArrivalNo(3), 12, true);
+    SetLiveClockingFlight({true, QDateTime(QDate(2024, 5, 4), QTime(9, 0)), 1000});
+    ASSERT_TRUE(WaitIdle());
+
+    const QList<LiveArrival> expected = LiveResendArrivals(prizeFlight, 12, 0, 3);
+    ASSERT_EQ(expected.size(), 3);
+    ASSERT_EQ(server.received.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(server.received.at(i + 1).field("kstring"), LiveArrivalRecord(expected.at(i))) << i;
+        EXPECT_EQ(server.received.at(i + 1).field("fID"), QStringLiteral("12")) << i;
+    }
+    EXPECT_FALSE(expected.first().speedText.isEmpty());
 }
 
 TEST_F(LiveListClientTest, ADeadServerThenALiveOneLosesNothing)

@@ -144,6 +144,10 @@ TEST_F(UploadRun, ServerThatNeverAnswersEndsTheRunWithinTheTimeLimit)
     EXPECT_EQ(status, TarnellExit::ConnectionFailed);
     EXPECT_EQ(boxes.texts(), QStringList{NoServer});
     EXPECT_LT(took.elapsed(), 10000);
+    int connections = 0;
+    while ((silent.hasPendingConnections() || silent.waitForNewConnection(200)) && silent.nextPendingConnection())
+        ++connections;
+    EXPECT_EQ(connections, 1) << "a server that never answered is not logged in to a second time";
 }
 
 TEST_F(UploadRun, PlainRunSendsEveryFileItCanAndReportsTheOneItCannot)
