@@ -48,7 +48,10 @@ public:
         connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
             noteNewRows(from.parent(), from.row(), to.row());
         });
-        const auto refit = [this] { m_refitPending.start(); };
+        const auto refit = [this] {
+            if (!m_refitPending.isActive())
+                m_refitPending.start();
+        };
         connect(model, &QAbstractItemModel::modelReset, this, refit);
         connect(model, &QAbstractItemModel::layoutChanged, this, refit);
         connect(model, &QAbstractItemModel::rowsRemoved, this, refit);
@@ -80,7 +83,8 @@ private:
         }
         m_newFirst = m_newFirst < 0 ? first : std::min(m_newFirst, first);
         m_newLast = std::max(m_newLast, last);
-        m_widenPending.start();
+        if (!m_widenPending.isActive())
+            m_widenPending.start();
     }
 
     void widenNewRows()
