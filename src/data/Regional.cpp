@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace Regional {
@@ -36,13 +37,13 @@ QString twoDigits(int n)
 struct Decimal
 {
     bool negative = false;
-    QString digits;
+    std::string digits;
     int pointPos = 0;
 };
 
-bool hasNonZeroDigit(QStringView digits)
+bool hasNonZeroDigit(std::string_view digits)
 {
-    return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return std::any_of(digits.begin(), digits.end(), [](char c) { return c >= '1' && c <= '9'; });
 }
 
 Decimal toDecimal(double value, int significant)
@@ -69,12 +70,12 @@ Decimal toDecimal(double value, int significant)
     const std::size_t ePos = e.find('e');
     for (const char c : e.substr(0, ePos))
         if (c != '.')
-            d.digits += QLatin1Char(c);
+            d.digits.push_back(c);
     int exponent = 0;
     std::from_chars(e.data() + ePos + (e[ePos + 1] == '+' ? 2 : 1), e.data() + e.size(), exponent);
     d.pointPos = exponent + 1;
-    while (d.digits.endsWith(QLatin1Char('0')))
-        d.digits.chop(1);
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
     return d;
 }
 
@@ -86,52 +87,60 @@ struct Fixed
     QString fraction;
     bool isZero() const
     {
-        return !hasNonZeroDigit(integer) && !hasNonZeroDigit(fraction);
+        const auto zeros = [](const QString &digits) {
+            return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
+        };
+        return zeros(integer) && zeros(fraction);
     }
 };
 
 // Adds one unit in the last place of a string of decimal digits.
-QString incremented(QString digits)
+void increment(std::string &digits)
 {
-    for (int i = int(digits.size()) - 1; i >= 0; --i) {
-        if (digits[i] != QLatin1Char('9')) {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
+    for (auto i = digits.rbegin(); i != digits.rend(); ++i) {
+        if (*i != '9') {
+            ++*i;
+            return;
         }
-        digits[i] = QLatin1Char('0');
+        *i = '0';
     }
-    return QLatin1Char('1') + digits;
+    digits.insert(digits.begin(), '1');
 }
 
 Fixed roundFixed(const Decimal &d, int decimals, bool halfEven)
 {
-    QString integer;
-    QString fraction;
+    const std::size_t places = std::size_t(std::max(decimals, 0));
+    std::string all;     // integer digits, then the kept fraction digits
+    std::string fraction;
     if (d.pointPos > 0) {
-        integer = d.digits.left(d.pointPos).leftJustified(d.pointPos, QLatin1Char('0'));
-        fraction = d.digits.mid(d.pointPos);
+        const std::size_t point = std::size_t(d.pointPos);
+        all = d.digits.substr(0, point);
+        all.resize(point, '0');
+        fraction = d.digits.size() > point ? d.digits.substr(point) : std::string();
     } else {
-        integer = QStringLiteral("0");
-        fraction = QString(-d.pointPos, QLatin1Char('0')) + d.digits;
+        all = "0";
+        fraction = std::string(std::size_t(-d.pointPos), '0') + d.digits;
     }
-    const QString kept = fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
-    const QString rest = fraction.mid(decimals);
+    const std::size_t integerLength = all.size();
+    all += fraction.substr(0, std::min(places, fraction.size()));
+    all.resize(integerLength + places, '0');
+    const std::string_view rest = fraction.size() > places ? std::string_view(fraction).substr(places) : std::string_view();
     bool up = false;
-    if (!rest.isEmpty() && rest[0] > QLatin1Char('5')) {
+    if (!rest.empty() && rest[0] > '5') {
         up = true;
-    } else if (!rest.isEmpty() && rest[0] == QLatin1Char('5')) {
-        const bool exactHalf = !hasNonZeroDigit(QStringView(rest).mid(1));
-        const QChar last = decimals > 0 ? kept.back() : integer.back();
-        up = !exactHalf || !halfEven || (last.digitValue() % 2 == 1);
+    } else if (!rest.empty() && rest[0] == '5') {
+        const bool exactHalf = !hasNonZeroDigit(rest.substr(1));
+        up = !exactHalf || !halfEven || (all.back() - '0') % 2 == 1;
     }
-    QString all = integer + kept;
     if (up)
-        all = incremented(all);
+        increment(all);
+    const std::size_t integerEnd = all.size() - places;
+    std::size_t integerBegin = 0;
+    while (integerEnd - integerBegin > 1 && all[integerBegin] == '0')
+        ++integerBegin;
     Fixed f;
-    f.integer = all.left(all.size() - decimals);
-    f.fraction = all.right(decimals);
-    while (f.integer.size() > 1 && f.integer.startsWith(QLatin1Char('0')))
-        f.integer.remove(0, 1);
+    f.integer = QString::fromLatin1(all.data() + integerBegin, qsizetype(integerEnd - integerBegin));
+    f.fraction = QString::fromLatin1(all.data() + integerEnd, qsizetype(places));
     return f;
 }
 
@@ -142,14 +151,14 @@ QString numberText(double value, int significant)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("1,#INF") : QStringLiteral("-1,#INF");
     const Decimal d = toDecimal(value, significant);
-    if (d.digits.isEmpty())
+    if (d.digits.empty())
         return QStringLiteral("0");
     const QString sign = d.negative ? QStringLiteral("-") : QString();
     const int exponent = d.pointPos - 1;
     if (exponent < -4 || exponent >= significant) {
-        QString mantissa = d.digits.left(1);
+        QString mantissa = QString::fromLatin1(d.digits.data(), 1);
         if (d.digits.size() > 1)
-            mantissa += DecimalSeparator + d.digits.mid(1);
+            mantissa += DecimalSeparator + QString::fromLatin1(d.digits.data() + 1, qsizetype(d.digits.size() - 1));
         const QString expText = QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
         return sign + mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) + expText;
     }
@@ -366,6 +375,8 @@ QString formatNumberSection(double value, const QString &section, bool withSign)
     const NumberPattern &p = parsedOnce(section, parseNumberPattern);
     if (p.percent)
         value *= 100;
+    if (!std::isfinite(value))
+        return DoubleText(value);
     int pointIndex = -1;
     int intPlaceholders = 0, intZeros = 0, fracPlaceholders = 0;
     for (int i = 0; i < p.tokens.size(); ++i) {
