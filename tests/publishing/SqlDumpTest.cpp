@@ -352,17 +352,31 @@ void CreateReportDatabase(const MariaDbServer &server)
     ASSERT_TRUE(created);
 }
 
+// The report of the fixture, written anew, and a server whose database holds the Races table.
+class SqlDumpOnServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.available())
+            GTEST_SKIP() << "mariadb-server is not installed";
+        ASSERT_NO_FATAL_FAILURE(CreateReportDatabase(server));
+    }
+    QByteArray report() const
+    {
+        EXPECT_TRUE(WriteSqlDump(fixture.everything(), fixture.path()));
+        return fixture.read("abczepdump.sql");
+    }
+
+    MariaDbServer server;
+    ReportFixture fixture;
+};
+
 } // namespace
 
-TEST(SqlDumpTest, RealServerLoadsTheReportTwiceWithTheSameResult)
+TEST_F(SqlDumpOnServerTest, LoadsTheReportTwiceWithTheSameResult)
 {
-    MariaDbServer server;
-    if (!server.available())
-        GTEST_SKIP() << "mariadb-server is not installed";
-    ASSERT_NO_FATAL_FAILURE(CreateReportDatabase(server));
-    ReportFixture fixture;
-    ASSERT_TRUE(WriteSqlDump(fixture.everything(), fixture.path()));
-    const QByteArray file = fixture.read("abczepdump.sql");
+    const QByteArray file = report();
 
     const LoadResult first = Load(server, file);
     const QStringList afterFirst = TableContents(server);
@@ -410,15 +424,9 @@ TEST(SqlDumpTest, RealServerLoadsTheReportTwiceWithTheSameResult)
 
 // A corrected flight reaches the public group list: the next report replaces the group-list rows of
 // the flights it carries and leaves those of other flights as they were.
-TEST(SqlDumpTest, RealServerTakesTheGroupListOfTheNextReport)
+TEST_F(SqlDumpOnServerTest, TakesTheGroupListOfTheNextReport)
 {
-    MariaDbServer server;
-    if (!server.available())
-        GTEST_SKIP() << "mariadb-server is not installed";
-    ASSERT_NO_FATAL_FAILURE(CreateReportDatabase(server));
-    ReportFixture fixture;
-    ASSERT_TRUE(WriteSqlDump(fixture.everything(), fixture.path()));
-    Load(server, fixture.read("abczepdump.sql"));
+    Load(server, report());
     const QString groupList = "SELECT GROUP_CONCAT(GFlugID, ':', GTID, ':', GAsp, ':', GroupRank ORDER BY GFlugID, "
                               "GroupRank) FROM abcGruppenListe";
     const QString f1 = QString::number(fixture.flight1), f3 = QString::number(fixture.flight3);
@@ -431,8 +439,7 @@ TEST(SqlDumpTest, RealServerTakesTheGroupListOfTheNextReport)
     }
 
     fixture.exec("UPDATE Flugdaten SET Aspunkte = 150 WHERE TaubenNr = 'DE-124-24'");
-    ASSERT_TRUE(WriteSqlDump(fixture.everything(), fixture.path()));
-    const LoadResult next = Load(server, fixture.read("abczepdump.sql"));
+    const LoadResult next = Load(server, report());
     for (const QString &line : next.rejected)
         EXPECT_FALSE(line.contains(QLatin1String("GruppenListe`")) && !line.startsWith(QLatin1String("ALTER TABLE")))
             << line.toStdString();
