@@ -147,6 +147,10 @@ CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExis
                 continue;
             if (fields.size() < 6)
                 return {false, lineNumber, Translate(QStringLiteral("Die Zeile hat weniger als sechs Felder."))};
+            // Only the export's closing ";" may follow the sixth field: a value that holds a ";"
+            // would shift the fields after it.
+            if (fields.size() > 7 || (fields.size() == 7 && !fields[6].isEmpty()))
+                return {false, lineNumber, Translate(QStringLiteral("Die Zeile hat mehr als sechs Felder."))};
             const qint32 breeder = store.StoreBreeder(fields[1], fields[2], std::nullopt);
             store.StorePigeon(fields[0], breeder, MasterDataStore::PigeonValues{fields[3], fields[4], fields[5]});
         }

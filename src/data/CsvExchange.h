@@ -35,6 +35,6 @@ struct CsvImportResult
 // "Ring") is skipped; a breeder is found by its name, a pigeon by its ring number, and each is
 // added or overwritten with the line's values, taken exactly as they stand. With
 // `deleteExisting` every breeder and pigeon is deleted first. All of it is one transaction: a
-// line with fewer than six fields or a failing statement leaves the database as it was and
-// names the line and the cause.
+// line with fewer or more than six fields (the closing ";" of an exported line aside) or a
+// failing statement leaves the database as it was and names the line and the cause.
 CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExisting);

@@ -121,6 +121,11 @@ double NightNeutralisation(double flightMinutes, const QDate &releaseDate, const
     return flightMinutes - double(releaseDate.daysTo(arrivalDate)) * night.neutralMinutes;
 }
 
+double LiveFlyingMinutes(const QDateTime &release, const QDateTime &arrival, float sec, const NightSettings &night)
+{
+    return NightNeutralisation(FlightMinutes(release, arrival, sec), release.date(), arrival.date(), night);
+}
+
 double RankingSpeed(double distanceMetres, double minutes, bool metricUnits)
 {
     if (!(distanceMetres > 0) || !(minutes > 0))

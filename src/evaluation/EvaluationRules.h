@@ -40,6 +40,9 @@ NightSettings ReadNightSettings();
 // release date and the arrival date while neutralisation is on.
 double NightNeutralisation(double flightMinutes, const QDate &releaseDate, const QDate &arrivalDate,
                            const NightSettings &night);
+// The flying minutes of the live forms, in double precision: FlightMinutes less the neutral
+// nights. An arrival sent to the live list again takes the same value as when it was first posted.
+double LiveFlyingMinutes(const QDateTime &release, const QDateTime &arrival, float sec, const NightSettings &night);
 
 // --- Speeds and distances ------------------------------------------------------------------------
 inline constexpr double YardsPerMetre = 1.093;  // a distance or speed in metres shown in yards

@@ -159,9 +159,7 @@ QString ResentSpeedText(const LiveClockingFlight &flight, const QDateTime &arriv
 {
     if (!flight.release.isValid() || flight.distance == 0)
         return QString();
-    const float minutes = float(FlightMinutes(flight.release, arrival, sec));
-    const double flying = NightNeutralisation(minutes, flight.release.date(), arrival.date(), night);
-    return LiveSpeedText(flight.distance, flying, Global::MetricUnits);
+    return LiveSpeedText(flight.distance, LiveFlyingMinutes(flight.release, arrival, sec, night), Global::MetricUnits);
 }
 } // namespace
 

@@ -344,6 +344,10 @@ void writeGroupList(const QString &u, const LineSink &out)
     out(QLatin1String("ALTER TABLE ") + groups + QLatin1String(" ADD PRIMARY KEY (`GFlugID`,`GZID`,`GTID`);"));
     out(QLatin1String("CREATE TEMPORARY TABLE ") + table(u, "tmpGListA") + joins);
     out(QLatin1String("CREATE TEMPORARY TABLE ") + table(u, "tmpGListB") + joins);
+    // The group list keeps the rows of earlier reports; those of the flights reported now are
+    // replaced, or a corrected flight would meet its old rows' keys and keep their values.
+    out(QLatin1String("DELETE FROM ") + groups + QLatin1String(" WHERE GFlugID IN (SELECT ID FROM ")
+        + table(u, "Reiseplan") + QLatin1String(");"));
     out(QLatin1String("INSERT INTO ") + groups + QLatin1String(" SELECT a.*, ( SELECT COUNT(*) FROM ")
         + table(u, "tmpGListB")
         + QLatin1String(" b WHERE a.GFlugID = b.GFlugID AND a.GZID = b.GZID AND a.GGroup = b.GGroup AND a.GAsp <= "

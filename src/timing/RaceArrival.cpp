@@ -148,8 +148,7 @@ ArrivalSpeedTexts LiveArrivalSpeed(const ClockingState &state, const QDateTime &
 {
     if (!state.flightDataKnown)
         return {};
-    const double minutes = NightNeutralisation(FlightMinutes(state.flightRelease, konstatiert, sec),
-                                               state.flightRelease.date(), konstatiert.date(), night);
+    const double minutes = LiveFlyingMinutes(state.flightRelease, konstatiert, sec, night);
     const QString metric = LiveSpeedText(state.flightDistance, minutes, true);
     return {metric, Global::MetricUnits ? metric : LiveSpeedText(state.flightDistance, minutes, false)};
 }

@@ -139,6 +139,10 @@ TEST(CsvImport, ABadLineLeavesTheDatabaseAsItWas)
         {"four fields", "R3;Neu;Land;AAAA0003", false, "weniger als sechs Felder"},
         {"four fields after deletion", "R3;Neu;Land;AAAA0003", true, "weniger als sechs Felder"},
         {"empty line after deletion", "", true, "weniger als sechs Felder"},
+        {"a breeder name holding ';'", "R3;O'Brien; Jr;Irland;AAAA0003;blau;1;", false, "mehr als sechs Felder"},
+        {"a breeder name holding ';' after deletion", "R3;O'Brien; Jr;Irland;AAAA0003;blau;1;", true,
+         "mehr als sechs Felder"},
+        {"seven values", "R3;Neu;Land;AAAA0003;blau;1;x", false, "mehr als sechs Felder"},
         {"database refuses the row", "boom;Neu;Land;;;", false, "kaputt"},
         {"database refuses the row after deletion", "boom;Neu;Land;;;", true, "kaputt"},
     };

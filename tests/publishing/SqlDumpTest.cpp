@@ -94,10 +94,10 @@ TEST(SqlDumpTest, LineCountsFollowTheTickedSections)
     };
     const Case cases[] = {
         {"nothing ticked", false, false, false, 13, 4},
-        {"flights ticked, none chosen", false, true, false, 22, 13},
+        {"flights ticked, none chosen", false, true, false, 23, 14},
         {"trainings ticked, none chosen", false, false, true, 14, 4},
         {"breeders ticked, empty tables", true, false, false, 15, 4},
-        {"all ticked, nothing chosen", true, true, true, 25, 13},
+        {"all ticked, nothing chosen", true, true, true, 26, 14},
     };
     for (const Case &c : cases) {
         OnlineReportContent content;
@@ -334,45 +334,63 @@ QVariantList Row(const MariaDbServer &server, const QString &sql)
     return values;
 }
 
+// The organiser's database "report" with its Races table, as the server holds it before the first report.
+void CreateReportDatabase(const MariaDbServer &server)
+{
+    ASSERT_TRUE(server.ready()) << server.failure().toStdString();
+    QSqlDatabase admin = server.connect();
+    ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
+    QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE report CHARACTER SET latin1"));
+    MariaDbServer::close(admin);
+    QSqlDatabase db = server.connect(QStringLiteral("report"));
+    const bool created = QSqlQuery(db).exec(QStringLiteral(
+        "CREATE TABLE `Races` (`ID` VARCHAR(50) NOT NULL PRIMARY KEY, `Name` TEXT, `Bezeichnung` TEXT, "
+        "`Kontakt` TEXT, `LiveListe` TEXT, `ASpoint` INT, `ListPunkte` INT, `SecHu` INT, `Taubenanzahl` INT, "
+        "`OldRaces` INT, `App` INT, `PunktePerKM` INT, `KMPunkte` INT, `GruppenListe` INT, `GruppenMax` INT, "
+        "`GruppenGewertet` INT, `GruppenKoeff` INT) ENGINE = myisam"));
+    MariaDbServer::close(db);
+    ASSERT_TRUE(created);
+}
+
+// The report of the fixture, written anew, and a server whose database holds the Races table.
+class SqlDumpOnServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.available())
+            GTEST_SKIP() << "mariadb-server is not installed";
+        ASSERT_NO_FATAL_FAILURE(CreateReportDatabase(server));
+    }
+    QByteArray report() const
+    {
+        EXPECT_TRUE(WriteSqlDump(fixture.everything(), fixture.path()));
+        return fixture.read("abczepdump.sql");
+    }
+
+    MariaDbServer server;
+    ReportFixture fixture;
+};
+
 } // namespace
 
-TEST(SqlDumpTest, RealServerLoadsTheReportTwiceWithTheSameResult)
+TEST_F(SqlDumpOnServerTest, LoadsTheReportTwiceWithTheSameResult)
 {
-    MariaDbServer server;
-    if (!server.available())
-        GTEST_SKIP() << "mariadb-server is not installed";
-    ASSERT_TRUE(server.ready()) << server.failure().toStdString();
-    {
-        QSqlDatabase admin = server.connect();
-        ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
-        QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE report CHARACTER SET latin1"));
-        MariaDbServer::close(admin);
-        QSqlDatabase db = server.connect(QStringLiteral("report"));
-        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral(
-            "CREATE TABLE `Races` (`ID` VARCHAR(50) NOT NULL PRIMARY KEY, `Name` TEXT, `Bezeichnung` TEXT, "
-            "`Kontakt` TEXT, `LiveListe` TEXT, `ASpoint` INT, `ListPunkte` INT, `SecHu` INT, `Taubenanzahl` INT, "
-            "`OldRaces` INT, `App` INT, `PunktePerKM` INT, `KMPunkte` INT, `GruppenListe` INT, `GruppenMax` INT, "
-            "`GruppenGewertet` INT, `GruppenKoeff` INT) ENGINE = myisam")));
-        MariaDbServer::close(db);
-    }
-    ReportFixture fixture;
-    ASSERT_TRUE(WriteSqlDump(fixture.everything(), fixture.path()));
-    const QByteArray file = fixture.read("abczepdump.sql");
+    const QByteArray file = report();
 
     const LoadResult first = Load(server, file);
     const QStringList afterFirst = TableContents(server);
     const LoadResult second = Load(server, file);
     EXPECT_EQ(TableContents(server), afterFirst) << "the second run changes nothing";
 
-    // Only the statements that build on an existing layout may fail: a table or column that is
-    // already there, the organiser's Races row, the group list rows already present.
+    // Only the statements that build on an existing layout may fail: a table, column or key that
+    // is already there, the organiser's Races row.
     for (const LoadResult *run : {&first, &second})
         for (qsizetype i = 0; i < run->rejected.size(); ++i) {
             const QString &line = run->rejected[i];
             const bool expected = line.startsWith(QLatin1String("CREATE TABLE `"))
                                   || line.startsWith(QLatin1String("ALTER TABLE"), Qt::CaseInsensitive)
-                                  || line.startsWith(QLatin1String("INSERT INTO `Races`"))
-                                  || (run == &second && line.startsWith(QLatin1String("INSERT INTO `abcGruppenListe`")));
+                                  || line.startsWith(QLatin1String("INSERT INTO `Races`"));
             EXPECT_TRUE(expected) << line.toStdString() << "\n  " << run->errors[i].toStdString();
         }
     EXPECT_EQ(Prefixes(first.rejected), QStringList({"Alter Table", "ALTER TABLE", "ALTER TABLE", "ALTER TABLE"}))
@@ -402,4 +420,29 @@ TEST(SqlDumpTest, RealServerLoadsTheReportTwiceWithTheSameResult)
     EXPECT_EQ(Row(server, "SELECT Info, AuflEntf, Datum FROM abcSTraining"),
               QVariantList({"Übung 'A'", "12,5", "01.04.2024"}));
     EXPECT_EQ(Row(server, "SELECT Sec, Name FROM abcSTrainingData"), QVariantList({12345.5, "O'Brien"}));
+}
+
+// A corrected flight reaches the public group list: the next report replaces the group-list rows of
+// the flights it carries and leaves those of other flights as they were.
+TEST_F(SqlDumpOnServerTest, TakesTheGroupListOfTheNextReport)
+{
+    Load(server, report());
+    const QString groupList = "SELECT GROUP_CONCAT(GFlugID, ':', GTID, ':', GAsp, ':', GroupRank ORDER BY GFlugID, "
+                              "GroupRank) FROM abcGruppenListe";
+    const QString f1 = QString::number(fixture.flight1), f3 = QString::number(fixture.flight3);
+    EXPECT_EQ(Row(server, groupList).value(0).toString().toStdString(),
+              (f1 + ":DE-123-24:100:1," + f1 + ":DE-124-24:66.67:2").toStdString());
+    {
+        QSqlDatabase db = server.connect(QStringLiteral("report"));
+        EXPECT_TRUE(QSqlQuery(db).exec("INSERT INTO abcGruppenListe VALUES (" + f3 + ", 1, 'DE-900-23', 1, 50, 0, 1, '', 1)"));
+        MariaDbServer::close(db);
+    }
+
+    fixture.exec("UPDATE Flugdaten SET Aspunkte = 150 WHERE TaubenNr = 'DE-124-24'");
+    const LoadResult next = Load(server, report());
+    for (const QString &line : next.rejected)
+        EXPECT_FALSE(line.contains(QLatin1String("GruppenListe`")) && !line.startsWith(QLatin1String("ALTER TABLE")))
+            << line.toStdString();
+    EXPECT_EQ(Row(server, groupList).value(0).toString().toStdString(),
+              (f1 + ":DE-124-24:150:1," + f1 + ":DE-123-24:100:2," + f3 + ":DE-900-23:50:1").toStdString());
 }

@@ -89,6 +89,31 @@ TEST_F(ClockingLiveListTest, ArrivalsMissedWhileTheServiceWasDownAreSentWhenItAn
     LiveList().setTimeLimit(15000);
 }
 
+// An arrival sent again carries the very record first posted for it. The flying times of these
+// two arrivals give speeds (1665,355 and 1659,445 m/min) whose last digit a flying time held in
+// single precision gets wrong.
+TEST_F(ClockingLiveListTest, AnArrivalSentAgainCarriesTheRecordFirstPostedForIt)
+{
+    server.answer = [this](const LiveListTestServer::Request &request) -> QByteArray {
+        const bool firstOfSecond = request.isArrival() && LiveRecordRank(request.field("kstring")) == 2
+                                   && server.arrivals().size() == 2;
+        return firstOfSecond ? QByteArray("error:0;rang:0") : QByteArray("error:0;");
+    };
+    useLiveList(server.address());
+    startClocking(6);
+    clock(1, QTime(10, 0, 8), 50);
+    clock(2, QTime(10, 0, 47));
+    ASSERT_TRUE(waitForLiveList());
+
+    ASSERT_EQ(server.kinds(), (QStringList{"ka", "f", "t", "t", "t", "t"}));
+    QStringList records;
+    for (const LiveListTestServer::Request &request : server.received)
+        records << request.field("kstring");
+    EXPECT_EQ(records.at(4).toStdString(), records.at(2).toStdString());
+    EXPECT_EQ(records.at(5).toStdString(), records.at(3).toStdString());
+    EXPECT_EQ(records.at(3).mid(73, 9), QStringLiteral("1659.445_"));
+}
+
 TEST_F(ClockingLiveListTest, AReplyWithoutPlacingsChangesNothing)
 {
     server.answer = [](const LiveListTestServer::Request &) { return QByteArray("<html>Internal error</html>"); };
