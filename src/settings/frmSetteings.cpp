@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,14 +46,6 @@ IniFile &FtpSettings()
 {
     FtpSettingsIni().setFile(ProgramFile(QString::fromLatin1(FtpSettingsFileName)));
     return FtpSettingsIni();
-}
-
-void MakeFtpSettingsPrivate()
-{
-    QFile file(FtpSettings().File());
-    if (!file.exists())
-        file.open(QIODevice::WriteOnly);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString Text(const IniFile &ini, const char *section, const char *key)
@@ -642,7 +633,7 @@ void frmSetteings::cmdok_Click()
     const int excel = cmbExcel->currentIndex();
     Global::ExcelFormat = excel < 0 || excel > 1 ? 0 : excel;
     SetNumber(Settings(), "Excel", "Format", Global::ExcelFormat);
-    MakeFtpSettingsPrivate();
+    MakeSettingsFilePrivate(FtpSettings().File());
     SetText(FtpSettings(), "FTP-HTMAnsicht", "Geschwindigkeit",
             Opgesch[0]->isChecked() && !Opgesch[1]->isChecked() ? QStringLiteral("m") : QStringLiteral("km"));
     savePrizeBase();
