@@ -5,6 +5,16 @@
 #include "data/ProgramFolder.h"
 #include "data/Win1252.h"
 
+#include <QFile>
+
+void MakeSettingsFilePrivate(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        file.open(QIODevice::WriteOnly);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString FlagText(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");

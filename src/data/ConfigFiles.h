@@ -15,6 +15,10 @@ inline constexpr char LanguageFileName[] = "language.ini";
 
 inline constexpr char DefaultUiLanguage[] = "Deutsch";
 
+// A settings file that holds a password: created when missing, and readable and writable by its
+// owner only (later writes keep that).
+void MakeSettingsFilePrivate(const QString &path);
+
 // "True"/"False" flags: always written as exactly "True" or "False". Some readers compare
 // without regard to case, others exactly.
 QString FlagText(bool on);

@@ -111,3 +111,15 @@ QString UnscramblePassword(const QString &stored)
 {
     return CryptText(WrapCipherText(stored, false, false), QString::fromLatin1(PasswordCryptKey), false, PasswordCryptRounds);
 }
+
+bool IsScrambledPassword(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    if (text.isEmpty())
+        return false;
+    try {
+        return ScramblePassword(UnscramblePassword(text)).trimmed() == text;
+    } catch (const CryptFormatError &) {
+        return false;
+    }
+}

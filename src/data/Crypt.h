@@ -36,3 +36,6 @@ QString WrapCipherText(const QString &text, bool encode, bool stripBlanks);
 // The two steps above in the order both programs use them for the FTP password.
 QString ScramblePassword(const QString &plain);
 QString UnscramblePassword(const QString &stored);
+// True when `stored` is what ScramblePassword gives for some password (blanks at the ends aside),
+// so that a password kept as plain text can be told from a scrambled one.
+bool IsScrambledPassword(const QString &stored);

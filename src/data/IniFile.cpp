@@ -22,9 +22,6 @@
 // kept while the file on disk is unchanged (see SettingsFileCache below).
 namespace {
 
-// The platform reads into a buffer of 255 characters, one of them the terminating zero.
-constexpr int MaxValueLength = 254;
-
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);
@@ -215,7 +212,7 @@ ParsedFile parse(const FileStamp &stamp, const QByteArray &bytes)
         } else if (section && !trimBlanks(line).isEmpty()) {
             const QString key = keyOf(line).toCaseFolded();
             if (!section->contains(key))
-                section->insert(key, valueOf(line).left(MaxValueLength)); // the first one counts
+                section->insert(key, valueOf(line).left(IniValueMaxLength)); // the first one counts
         }
     }
     return file;

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QtGlobal>
 
+// The longest value a read gives back; the platform reads into a buffer of 255 characters, one of
+// them the terminating zero.
+inline constexpr int IniValueMaxLength = 254;
+
 // One settings file in the Windows settings-file format ("[Section]" lines and "Key=Value" lines,
 // Windows-1252). Every read sees the file as it stands: a write through any object at once, a
 // change made on disk by another program at the next read. The parsed file is shared by all
@@ -20,7 +24,7 @@ public:
     // not fit 32 bits. Never throws.
     qint32 GetLongValue(const QString &section, const QString &key, qint32 defaultValue) const;
     void SetLongValue(const QString &section, const QString &key, qint32 value) const;
-    // The stored text, at most 254 characters; the default when it is missing or empty.
+    // The stored text, at most IniValueMaxLength characters; the default when it is missing or empty.
     QString GetStringValue(const QString &section, const QString &key, const QString &defaultValue) const;
     void SetStringValue(const QString &section, const QString &key, const QString &value) const;
     // Removes the section with all its keys.

@@ -36,8 +36,14 @@ frmSaveTraining::frmSaveTraining(qint32 distanceMetres, QWidget *parent) : QDial
     setWindowTitle(QStringLiteral("Trainingsdaten speichern"));
     BuildControls();
     Form_Load(distanceMetres);
-    // The time follows every change of the date (not the presets above).
-    connect(Datum, &QDateTimeEdit::dateTimeChanged, Zeit, [this](const QDateTime &value) { Zeit->setTime(value.time()); });
+    // The time follows every change of the date (not the presets above). Enter in the date field
+    // announces its unchanged value again; that is no change.
+    connect(Datum, &QDateTimeEdit::dateTimeChanged, Zeit, [this, shown = Datum->dateTime()](const QDateTime &value) mutable {
+        if (value == shown)
+            return;
+        shown = value;
+        Zeit->setTime(value.time());
+    });
 }
 
 void frmSaveTraining::BuildControls()

@@ -19,6 +19,7 @@
 #include "mainwindow/frmupdate.h"
 #include "platform/FlatList.h"
 #include "platform/MsgBox.h"
+#include "publishing/OnlineReport.h"
 #include "timing/KavroCom.h"
 
 #include <QAbstractButton>
@@ -77,6 +78,8 @@ bool frmMain::Form_Load()
         Global::FtpHangUp = ReadFtpHangUp();
     });
     ignoringErrors([] { Global::MetricUnits = ReadMetricUnits(); });
+    // A report password kept as plain text is stored scrambled at once.
+    ignoringErrors([] { ReportFtpPassword(); });
     ShowOverviewCounts();
     m_loaded = !m_unloaded;
     return m_loaded;

@@ -1,6 +1,8 @@
 #include "publishing/OnlineReport.h"
 
 #include "data/BoundSql.h"
+#include "data/ConfigFiles.h"
+#include "data/Crypt.h"
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "data/ProgramFolder.h"
@@ -158,6 +160,22 @@ bool OnlineReportUpload(const OnlineReportSelection &selection, const OnlineRepo
     return delivered;
 }
 
+QString ReportFtpPassword()
+{
+    const IniFile &ini = SettingsIni();
+    const QString section = QLatin1String(ReportServiceSection);
+    const QString key = QLatin1String(ReportFtpPasswordKey);
+    const QString stored = ini.GetStringValue(section, key, QString());
+    if (stored.isEmpty())
+        return stored;
+    MakeSettingsFilePrivate(ini.File());
+    if (IsScrambledPassword(stored))
+        return UnscramblePassword(stored);
+    if (const QString scrambled = ScramblePassword(stored); scrambled.trimmed().size() <= IniValueMaxLength)
+        ini.SetStringValue(section, key, scrambled);
+    return stored;
+}
+
 bool FtpUploadDump()
 {
     const IniFile &ini = SettingsIni();
@@ -170,6 +188,6 @@ bool FtpUploadDump()
     ftp.SetActiveMode(true);
     return ftp.Open()
            && ftp.Connect(server, ini.GetStringValue(section, QLatin1String(ReportFtpUserKey), QString()),
-                          ini.GetStringValue(section, QLatin1String(ReportFtpPasswordKey), QString()))
+                          ReportFtpPassword())
            && ftp.PutFileInLoginFolder(ProgramFile(name), name);
 }

@@ -57,6 +57,13 @@ std::optional<QByteArray> FetchReply(const QString &address, int limitMs);
 // around it). Shows "Daten wurden übermittelt!" or the error message; true on success.
 bool OnlineReportUpload(const OnlineReportSelection &selection, const OnlineReportSteps &steps = DefaultOnlineReportSteps());
 
+// The report account's FTP password. It is stored scrambled as the upload password of FTP_Dir.ini
+// is, and Corvana.ini is then readable by its owner only. A stored value that is not in the
+// scrambled form is a password kept as plain text (typed into the file, or kept by an earlier
+// version): it is taken as it stands and stored scrambled from then on, unless its scrambled form
+// is too long for a settings value.
+QString ReportFtpPassword();
+
 // The direct upload of the report file to the report FTP account (active mode, into the
 // account's log-in folder). False when nothing is configured or the transfer failed.
 bool FtpUploadDump();

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +25,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -45,14 +46,6 @@ IniFile &FtpSettings()
 {
     FtpSettingsIni().setFile(ProgramFile(QString::fromLatin1(FtpSettingsFileName)));
     return FtpSettingsIni();
-}
-
-void MakeFtpSettingsPrivate()
-{
-    QFile file(FtpSettings().File());
-    if (!file.exists())
-        file.open(QIODevice::WriteOnly);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString Text(const IniFile &ini, const char *section, const char *key)
@@ -79,6 +72,31 @@ void SetNumber(const IniFile &ini, const char *section, const char *key, qint32 
 qint32 BoxNumber(const QLineEdit *box)
 {
     return Regional::ToLong(Regional::Val(box->text())).value_or(0);
+}
+
+// What is typed or pasted into `box` keeps only the characters of `allowed`; a text the dialog
+// puts there (a stored value) is shown as it stands.
+void FilterTypedChars(QLineEdit *box, const QString &allowed)
+{
+    auto before = std::make_shared<QString>();
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, before] { *before = box->text(); });
+    // Sent ahead of textChanged: `before` still holds the text as it was before the edit.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, before, allowed](const QString &text) {
+        const qsizetype common = std::min(text.size(), before->size());
+        qsizetype head = 0;
+        while (head < common && text[head] == before->at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && text[text.size() - 1 - tail] == before->at(before->size() - 1 - tail))
+            ++tail;
+        const qsizetype edited = text.size() - head - tail;
+        QString inserted = text.mid(head, edited);
+        inserted.removeIf([&allowed](QChar c) { return !allowed.contains(c); });
+        if (inserted.size() == edited)
+            return;
+        box->setText(text.left(head) + inserted + text.right(tail));
+        box->setCursorPosition(int(head + inserted.size()));
+    });
 }
 
 QString TickText(const QCheckBox *box)
@@ -373,8 +391,7 @@ bool frmSetteings::eventFilter(QObject *watched, QEvent *event)
 
 void frmSetteings::connectRules()
 {
-    // The account filter comes before loading: a stored name of other characters is not taken.
-    InstallCharFilter(txtOBuser, AccountChars);
+    FilterTypedChars(txtOBuser, AccountChars);
     InstallCharFilter(txtFTPIntervall, Digits);
     InstallCharFilter(txtProzent, Digits);
     InstallCharFilter(txtStueck, Digits);
@@ -616,7 +633,7 @@ void frmSetteings::cmdok_Click()
     const int excel = cmbExcel->currentIndex();
     Global::ExcelFormat = excel < 0 || excel > 1 ? 0 : excel;
     SetNumber(Settings(), "Excel", "Format", Global::ExcelFormat);
-    MakeFtpSettingsPrivate();
+    MakeSettingsFilePrivate(FtpSettings().File());
     SetText(FtpSettings(), "FTP-HTMAnsicht", "Geschwindigkeit",
             Opgesch[0]->isChecked() && !Opgesch[1]->isChecked() ? QStringLiteral("m") : QStringLiteral("km"));
     savePrizeBase();

@@ -48,11 +48,12 @@ float StoredTrainingSpeed(const ClockingState &state, const QDateTime &konstatie
 
 bool StoreTrainingArrival(const ClockedArrival &arrival, float speed)
 {
-    // One statement: the test for a repeated ring and the insert can't be parted.
+    // One statement: the test for a repeated ring and the insert can't be parted. A chip of no
+    // pigeon has no breeder: its name is the empty text (a null text would be bound as none).
     const QSqlQuery insert = ExecBound(
         QStringLiteral("INSERT INTO Training (TaubenNr, Name, Konstatiert, Sec, AntennenNr, Geschwindigkeit) "
                        "SELECT ?, ?, ?, ?, COALESCE(?, 0), ? WHERE NOT EXISTS (SELECT 1 FROM Training WHERE TaubenNr=?)"),
-        {arrival.ringNumber, arrival.breederName, DbDateTimeText(arrival.konstatiert), double(arrival.sec),
+        {arrival.ringNumber, arrival.breederName.isNull() ? QStringLiteral("") : arrival.breederName, DbDateTimeText(arrival.konstatiert), double(arrival.sec),
          arrival.antenna ? QVariant(*arrival.antenna) : QVariant(), double(speed), arrival.ringNumber});
     return insert.numRowsAffected() == 1;
 }

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,28 @@ TEST_F(SaveTrainingTest, TheWindowTakesTheReleaseDataAndSavesThem)
     click(window, "cmdSpeichern");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Info FROM STraining WHERE STrainingID=2")).toString(), QStringLiteral("10.12.2026"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT AuflEntf FROM STraining WHERE STrainingID=2")).toInt(), 0);
+}
+
+TEST_F(SaveTrainingTest, EnterStoresTheShownReleaseTimeFromEveryField)
+{
+    addArrival("DV-1", "Meier", "2026-12-09 11:00:00", 1);
+    SettingsIni().SetStringValue(Section, QStringLiteral("Datum"), QStringLiteral("09.12.2026"));
+    SettingsIni().SetStringValue(Section, QStringLiteral("Zeit"), QStringLiteral("10:15:40"));
+    qint64 id = 0;
+    for (const char *field : {"Datum", "Zeit", "txtInfo", "entfernung"}) {
+        SCOPED_TRACE(field);
+        frmSaveTraining window(0);
+        window.show();
+        QWidget *focus = control<QWidget>(window, field);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(window.saved());
+        EXPECT_EQ(control<QTimeEdit>(window, "Zeit")->time(), QTime(10, 15, 40));
+        QSqlQuery row = db.exec(QStringLiteral("SELECT Datum, AuflDate FROM STraining WHERE STrainingID=?"), {++id});
+        ASSERT_TRUE(row.next());
+        EXPECT_EQ(row.value(0).toString(), QStringLiteral("2026-12-09 10:15:40"));
+        EXPECT_EQ(row.value(1).toString(), QStringLiteral("2026-12-09 10:15:40"));
+    }
 }
 
 } // namespace

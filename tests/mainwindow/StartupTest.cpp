@@ -55,6 +55,12 @@ TEST(StartUp, SettingsAreReadAndOutOfRangeValuesWrittenBack)
         {"Corvana.ini", "Options", "Einsetzen", nullptr, [](const frmMain &) { return Global::BasketingByStationAntenna; }, nullptr},
         {"Corvana.ini", "Language", "CurrentLanguage", nullptr, [](const frmMain &) { return Global::UiLanguage == QLatin1String("Deutsch"); }, nullptr},
         {"Corvana.ini", "Language", "CurrentLanguage", "English", [](const frmMain &) { return Global::UiLanguage == QLatin1String("English"); }, "English"},
+        // A report password kept as plain text is stored scrambled at once, in a file only its owner reads.
+        {"Corvana.ini", "Online", "BerichtFTPPasswort", "geheim",
+         [](const frmMain &) {
+             return (QFile(SettingsIni().File()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
+         },
+         "9164 0000 6054 4059 6221 402D 605A 4028"},
     };
     for (const StartCase &c : cases) {
         const QString label = QStringLiteral("[%1] %2=%3").arg(QLatin1String(c.section), QLatin1String(c.key),

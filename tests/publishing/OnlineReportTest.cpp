@@ -2,6 +2,7 @@
 
 #include "UploadProgramFakes.h"
 #include "data/Global.h"
+#include "data/Crypt.h"
 #include "data/IniFile.h"
 #include "support/FtpTestServer.h"
 #include "support/MsgBoxRecorder.h"
@@ -206,4 +207,37 @@ TEST_F(FtpUploadDumpTest, SendsTheReportFileIntoTheAccountsFolder)
     EXPECT_TRUE(server->commands().contains(QStringLiteral("STOR abczepdump.sql")));
     EXPECT_FALSE(server->commands().filter(QStringLiteral("PORT")).isEmpty() && server->commands().filter(QStringLiteral("EPRT")).isEmpty())
         << "active mode";
+}
+
+TEST_F(FtpUploadDumpTest, ThePasswordIsKeptScrambledInAFileOnlyItsOwnerReads)
+{
+    SettingsIni().SetStringValue("Options", "OnlineBerichtUser", "abc");
+    SettingsIni().SetStringValue(ReportServiceSection, ReportFtpServerKey, server->address());
+    SettingsIni().SetStringValue(ReportServiceSection, ReportFtpUserKey, FtpTestServer::User);
+    const QString scrambled = ScramblePassword(FtpTestServer::Pass).trimmed();
+    const struct
+    {
+        const char *what;
+        QString stored;
+    } cases[] = {
+        {"scrambled", scrambled},
+        {"plain, as an earlier version kept it or as typed into the file", FtpTestServer::Pass},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("abczepdump.sql", "INSERT INTO x;\r\n");
+        QFile::setPermissions(SettingsIni().File(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                        | QFileDevice::ReadOther);
+        SettingsIni().SetStringValue(ReportServiceSection, ReportFtpPasswordKey, c.stored);
+        EXPECT_TRUE(FtpUploadDump());
+        EXPECT_EQ(SettingsIni().GetStringValue(ReportServiceSection, ReportFtpPasswordKey, QString()), scrambled);
+        SettingsIni().SetStringValue("Options", "COM", "2");
+        EXPECT_EQ(QFile(SettingsIni().File()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // One whose scrambled form would not fit a settings value stays as it is.
+    const QString longPassword(60, QLatin1Char('x'));
+    SettingsIni().SetStringValue(ReportServiceSection, ReportFtpPasswordKey, longPassword);
+    for (int read = 0; read < 2; ++read)
+        EXPECT_EQ(ReportFtpPassword(), longPassword);
 }

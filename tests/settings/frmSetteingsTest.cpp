@@ -208,10 +208,29 @@ TEST_F(SettingsDialogTest, LoadingAndClosingFollowTheStoredValues)
              user->setFocus();
              QTest::keyClicks(user, QStringLiteral("x y;'/z"));
              EXPECT_EQ(user->text(), QStringLiteral("rv-07_axyz"));
-             user->setText(QStringLiteral("a b"));
-             EXPECT_EQ(user->text(), QStringLiteral("rv-07_axyz"));
+             user->insert(QStringLiteral("a b;c")); // pasted
+             EXPECT_EQ(user->text(), QStringLiteral("rv-07_axyzabc"));
          },
-         true, {{"Corvana.ini|Options|OnlineBerichtUser", "rv-07_axyz"}}, {}},
+         true, {{"Corvana.ini|Options|OnlineBerichtUser", "rv-07_axyzabc"}}, {}},
+        {"a stored account name of other characters loads and stays when OK changes something else",
+         "[Options]\r\nOnlineBerichtUser=Loft Ost\r\nOnlineLiveListe=1\r\n", {},
+         [](frmSetteings &d) {
+             EXPECT_EQ(Box(d, "txtOBuser")->text(), QStringLiteral("Loft Ost"));
+             EXPECT_TRUE(Button(d, "chkOnlineLiveListe")->isChecked());
+             Button(d, "optyds")->click();
+         },
+         true, {{"Corvana.ini|Options|OnlineBerichtUser", "Loft Ost"}, {"Corvana.ini|Options|OnlineLiveListe", "1"},
+                {"Corvana.ini|Options|Metrisch", "yds"}}, {}},
+        {"typing into a stored account name filters only what is typed",
+         "[Options]\r\nOnlineBerichtUser=verein.west\r\n", {},
+         [](frmSetteings &d) {
+             QLineEdit *user = Box(d, "txtOBuser");
+             user->setFocus();
+             user->end(false);
+             QTest::keyClicks(user, QStringLiteral("2 x"));
+             EXPECT_EQ(user->text(), QStringLiteral("verein.west2x"));
+         },
+         true, {{"Corvana.ini|Options|OnlineBerichtUser", "verein.west2x"}}, {}},
         {"a removed account name keeps the live-list ticks",
          "[Options]\r\nOnlineBerichtUser=verein\r\nOnlineLiveListe=1\r\nOnlineLiveApp=1\r\n", {},
          [](frmSetteings &d) { Box(d, "txtOBuser")->clear(); }, true,

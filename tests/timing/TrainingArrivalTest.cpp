@@ -59,6 +59,7 @@ TEST_F(TrainingArrivalTest, EachRingIsStoredOnceAChipOfNoPigeonUnderItsCode)
 
     EXPECT_EQ(trainingRows().join('\n').toStdString(), std::string("DV-01234-24-001|Meier|2024-05-24 10:00:00|12345.25|3|1666.628\n"
                                                          "ID:DEADBEEF||2024-05-24 10:00:01|12345.00|0|1666.512"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Training WHERE Name=''")).toInt(), 1) << "an empty name, not none";
     EXPECT_EQ(ClockingRows(view.top).join('\n').toStdString(), std::string("1|DV-01234-24-001|Meier|10:00:00,25|1666,628|3\n"
                                                                  "2|ID:DEADBEEF||10:00:01,00|1666,512|0"));
     EXPECT_EQ(view.shownCount, 2);
