@@ -5,7 +5,7 @@ set -eu
 RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite \
 qt6-multimedia-dev libcurl4-openssl-dev libzip-dev libssl-dev fonts-liberation2 cups-client"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev python3-pyftpdlib poppler-utils xvfb unzip socat \
-mariadb-server libqt6sql6-mysql"
+mariadb-server libqt6sql6-mysql pulseaudio pulseaudio-utils"
 case "${1:-test}" in
   run) PACKAGES="$RUN_PACKAGES" ;;
   test) PACKAGES="$RUN_PACKAGES $TEST_PACKAGES" ;;

@@ -21,11 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QThread>
 #include <QTreeWidget>
 
 frmMain::~frmMain()
@@ -51,21 +52,40 @@ void frmMain::mnuBeenden_Click()
     close();
 }
 
+namespace {
+
+// Lets the sound device work for `ms` (it loads and feeds a sound only through the event loop)
+// while the operator's input, the ports and the network wait.
+void WaitWithoutInput(int ms)
+{
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(deadline.remainingTime()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        // A loop refuses to run once the program is quitting; then there is nothing to wait for.
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers) < 0)
+            return;
+    }
+}
+
+} // namespace
+
 void frmMain::Form_Unload()
 {
     m_unloaded = true;
     hide();
+    // No tick runs in the wait below: Timer1 would let input in.
+    Timer1->stop();
+    Timer2->stop();
+    tmrFTP->stop();
     if (Sound.PlaySoundFile) {
         PlaySound(QStringLiteral("Goodbye.wav"), false);
         // The farewell sound plays for the wait; where nothing can be heard there is no wait.
         if (Audio().hasOutput())
-            QThread::msleep(FarewellWaitMs);
+            WaitWithoutInput(FarewellWaitMs);
         if (Sound.CloseSoundFile)
             Sound.CloseSoundFile();
     }
-    Timer1->stop();
-    Timer2->stop();
-    tmrFTP->stop();
     StoreClockedCount();
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window != this && !qobject_cast<frmMain *>(window) && window->isVisible())
