@@ -19,6 +19,14 @@
 
 namespace {
 
+// The printer error of the latest-arrivals printout: the runtime's description, then why no page
+// came out and that the arrivals wait for the next press.
+RuntimeError PrinterFailure(const QString &cause)
+{
+    return {482, QStringLiteral("Druckerfehler\n") + cause + QLatin1Char(' ')
+                     + Translate(QStringLiteral("Die Ankünfte bleiben für den nächsten Druck vorgemerkt."))};
+}
+
 // A page written line by line in millimetres from an origin 20 mm inside the printable area;
 // a line that does not fit any more starts a new page.
 class LinePage
@@ -29,7 +37,7 @@ public:
         , m_pxPerMm(printer.resolution() / 25.4)
     {
         if (!m_painter.begin(&printer))
-            throw RuntimeError(482, QStringLiteral("Druckerfehler"));
+            throw PrinterFailure(Translate(QStringLiteral("Der Drucker hat den Auftrag nicht angenommen.")));
         m_pageHeight = printer.pageLayout().paintRect(QPageLayout::Millimeter).height() - Origin;
         setFontSize(14);
     }
@@ -142,7 +150,7 @@ void frmMain::PrintLatestArrivals()
         return;
     std::unique_ptr<QPrinter> printer = DefaultPrinter();
     if (!printer)
-        throw RuntimeError(482, QStringLiteral("Druckerfehler"));
+        throw PrinterFailure(Translate(QString::fromLatin1(NoPrinterInstalled)));
     m_printingArrivals = true;
     struct Done
     {

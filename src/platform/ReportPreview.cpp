@@ -81,7 +81,7 @@ private:
     {
         if (!redirectedPrinterFile().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty())
             return true;
-        MsgBox(tr("Es ist kein Drucker eingerichtet. Der Bericht kann als PDF gespeichert werden."),
+        MsgBox(tr(NoPrinterInstalled) + QLatin1Char(' ') + tr("Der Bericht kann als PDF gespeichert werden."),
                QMessageBox::Warning, QMessageBox::Ok, QString(), const_cast<PreviewWindow *>(this));
         return false;
     }

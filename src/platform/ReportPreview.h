@@ -21,6 +21,9 @@ void ShowReportPreview(const Report &report, QWidget *owner,
 using ReportPreviewHandler = std::function<void(const Report &)>;
 ReportPreviewHandler SetReportPreviewHandler(ReportPreviewHandler handler);
 
+// What the operator is told when no printer is installed, in German (callers translate it).
+inline constexpr char NoPrinterInstalled[] = "Es ist kein Drucker eingerichtet.";
+
 // The system's default printer (high resolution), or null when no printer is installed.
 // While a file is set with RedirectDefaultPrinter (tests), a PDF printer that writes that file.
 std::unique_ptr<QPrinter> DefaultPrinter();

@@ -56,13 +56,14 @@ QString reportAddress(const char *script, const QString &query)
     return server.isEmpty() ? QString() : server + QLatin1String(script) + query;
 }
 
-void showResult(bool delivered)
+// Without a `cause` a failure is taken for the connection's.
+void showResult(bool delivered, const QString &cause = QString())
 {
     if (delivered)
         MsgBox(Translate(QStringLiteral("Daten wurden übermittelt!")));
     else
         MsgBox(Translate(QStringLiteral("Fehler beim Daten übermitteln!")) + QLatin1String("\r\n")
-                   + Translate(QStringLiteral("Bitte Überprüfen Sie Ihre Internetverbindung!")));
+                   + (cause.isEmpty() ? Translate(QStringLiteral("Bitte Überprüfen Sie Ihre Internetverbindung!")) : cause));
 }
 
 // Steps 2 to 6: the selection is stored as it is sent, the chosen flights and trainings ranked.
@@ -144,7 +145,7 @@ bool OnlineReportUpload(const OnlineReportSelection &selection, const OnlineRepo
         return false;
     }
     if (!WriteSqlDump(selection.content, ProgramFolder(), &failure)) {
-        showResult(false);
+        showResult(false, failure);
         return false;
     }
     const bool uploaded = steps.secureUpload();

@@ -9,6 +9,7 @@
 #include "data/Regional.h"
 #include "data/Win1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
@@ -471,13 +472,22 @@ bool WriteSqlDump(const OnlineReportContent &content, const QString &folder, QSt
 {
     const QString path = QDir(folder).filePath(SqlDumpFileName(OnlineReportAccount()));
     QSaveFile file(path);
-    const auto fail = [&](const QString &cause) {
-        if (error)
-            *error = cause;
+    const auto fail = [&](const QString &cause, const QString &remedy = QString()) {
+        if (error) {
+            *error = Translate(QStringLiteral("Die Datei konnte nicht geschrieben werden:")) + QLatin1Char(' ')
+                     + QDir::toNativeSeparators(path) + QStringLiteral(" (") + cause + QLatin1Char(')');
+            if (!remedy.isEmpty())
+                *error += QStringLiteral(". ") + remedy;
+        }
         return false;
     };
+    // The system's reason, in Qt's words (translated when Qt's own translations are loaded).
+    const auto fileFailure = [&] {
+        return fail(QCoreApplication::translate("QIODevice", file.errorString().toUtf8().constData()),
+                    Translate(QStringLiteral("Bitte prüfen Sie, ob in den Programmordner geschrieben werden kann.")));
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fileFailure();
     try {
         writeDump(content, OnlineReportAccount(),
                   [&](const QString &line) { file.write(Win1252::encode(line) + QByteArrayLiteral("\r\n")); });
@@ -486,6 +496,6 @@ bool WriteSqlDump(const OnlineReportContent &content, const QString &folder, QSt
         return fail(failure.description());
     }
     if (!file.commit())
-        return fail(file.errorString());
+        return fileFailure();
     return true;
 }

@@ -39,6 +39,7 @@ QString SqlText(const QString &value);
 QStringList SqlDumpLines(const OnlineReportContent &content, const QString &account);
 
 // Writes the report file into `folder` (through a temporary file that replaces the earlier one
-// only when complete). False, with the cause in `error`, when a query or the file failed; an
-// earlier file then stays as it was.
+// only when complete). False when a query or the file failed, with the operator's explanation in
+// `error` (the file, the cause and, for a file failure, the remedy); an earlier file then stays
+// as it was.
 bool WriteSqlDump(const OnlineReportContent &content, const QString &folder, QString *error = nullptr);

@@ -290,19 +290,34 @@ TEST_F(LatestArrivalsTest, ALongPrintoutGoesOnToANewPageAndAPressDuringItStartsN
     EXPECT_EQ(Global::TopListPrintedRows, 80);
 }
 
-TEST_F(LatestArrivalsTest, WithoutAPrinterTheArrivalsWaitForTheNextPress)
+TEST_F(LatestArrivalsTest, WithoutAPrinterTheMessageSaysWhyAndTheArrivalsWaitForTheNextPress)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed";
+    const struct
+    {
+        const char *name;
+        QString printerFile; // empty: the system's printers
+        QString cause;
+    } cases[] = {
+        {"no printer installed", QString(), QStringLiteral("Es ist kein Drucker eingerichtet.")},
+        {"printer refuses the job", QStringLiteral("/no/such/folder/Top25.pdf"),
+         QStringLiteral("Der Drucker hat den Auftrag nicht angenommen.")},
+    };
     clockingList(false);
     Global::TopListPrintedRows = 0;
     arrive(2);
-    RedirectDefaultPrinter(QString());
-    press("Top25");
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("482"))) << boxes.shown[0].text.toStdString();
-    EXPECT_EQ(Global::TopListPrintedRows, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.printerFile.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty())
+            continue;
+        boxes.shown.clear();
+        RedirectDefaultPrinter(c.printerFile);
+        press("Top25");
+        EXPECT_EQ(boxes.texts(), QStringList{"Laufzeitfehler 482\nDruckerfehler\n" + c.cause
+                                             + " Die Ankünfte bleiben für den nächsten Druck vorgemerkt."});
+        EXPECT_EQ(Global::TopListPrintedRows, 0);
+    }
     EXPECT_EQ(printout(), (QStringList{"DV-001", "DV-002"}));
+    EXPECT_EQ(Global::TopListPrintedRows, 2);
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST(ReportEngine, PreviewShowsThePagesAndSaysSoWhenNoPrinterIsInstalled)
     EXPECT_EQ(title, QStringLiteral("Testliste drucken"));
     EXPECT_EQ(pages, 1);
     if (QPrinterInfo::availablePrinters().isEmpty())
-        EXPECT_EQ(boxes.texts(), QStringList{"[Es ist kein Drucker eingerichtet. Der Bericht kann als PDF gespeichert werden.]"});
+        EXPECT_EQ(boxes.texts(), QStringList{"[Es ist kein Drucker eingerichtet.] [Der Bericht kann als PDF gespeichert werden.]"});
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "data/IniFile.h"
 #include "support/FtpTestServer.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -163,7 +165,42 @@ TEST_F(OnlineReportTest, SelectionIsStoredAndRankedInListOrderBeforeTheFileIsWri
     EXPECT_FALSE(OnlineReportUpload(selection, steps));
     EXPECT_EQ(calls, QStringList({"training 7", "training 9"}));
     EXPECT_TRUE(server.received.isEmpty());
-    EXPECT_EQ(boxes.texts().last(), Failed);
+    EXPECT_TRUE(boxes.texts().last().startsWith("Fehler beim Daten übermitteln!\r\nDie Datei konnte nicht geschrieben werden: "
+                                                 + db.file("abczepdump.sql") + " ("))
+        << boxes.texts().last().toStdString();
+}
+
+TEST_F(OnlineReportTest, AReportFileThatCannotBeWrittenIsReportedAsSuchNotAsTheConnection)
+{
+    const QString path = db.file("abczepdump.sql");
+    const QString remedy = ". Bitte prüfen Sie, ob in den Programmordner geschrieben werden kann.";
+    const struct
+    {
+        const char *name;
+        std::function<std::shared_ptr<void>()> spoil;
+        QString cause;
+    } cases[] = {
+        {"read-only program folder", [&] { return std::make_shared<ReadOnlyFolder>(db.path()); }, "Permission denied"},
+        {"a folder in the file's place", [&] {
+             QDir(db.path()).mkdir("abczepdump.sql");
+             return std::shared_ptr<void>(nullptr, [&](void *) { QDir(db.path()).rmdir("abczepdump.sql"); });
+         }, "Filename refers to a directory"},
+    };
+    bool uploaded = false;
+    OnlineReportSteps steps{[](qint32) {}, [](qint32) {}, [&] { return uploaded = true; }};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgBoxRecorder boxes;
+        {
+            const std::shared_ptr<void> spoilt = c.spoil();
+            EXPECT_FALSE(OnlineReportUpload(selection, steps));
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{"Fehler beim Daten übermitteln!\r\nDie Datei konnte nicht geschrieben werden: "
+                                             + path + " (" + c.cause + ")" + remedy})
+            << boxes.texts().join('|').toStdString();
+        EXPECT_FALSE(uploaded);
+        EXPECT_TRUE(server.received.isEmpty());
+    }
 }
 
 TEST(OnlineReportAddressTest, AccountNameIsPercentEncoded)
