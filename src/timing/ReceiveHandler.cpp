@@ -152,17 +152,15 @@ void ReceiveHandler::takeClockUnitLine()
         return;
     case Kind::Accepted:
         RankPageChanged = true;
-        processRecord(clockUnitRecord(receipt.record), receipt.text);
+        processRecord(clockUnitRecord(receipt.record));
         return;
     }
 }
 
 void ReceiveHandler::endRefusal(const ClockUnitLineReceiver::Receipt &receipt)
 {
-    if (!receipt.logError.isEmpty()) {
+    if (!receipt.logError.isEmpty())
         showFailure(receipt.logError, RuntimeError::fileAccess().number());
-        return;
-    }
     endWithLamp(receipt.kind == ClockUnitLineReceiver::Kind::Refused ? DataLamp::Red : DataLamp::Green);
 }
 
@@ -204,7 +202,7 @@ void ReceiveHandler::answerReaderFrame(bool accepted)
     }
 }
 
-bool ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArray &lineText)
+bool ReceiveHandler::processRecord(const ReceivedRecord &record)
 {
     bool finished = false;
     runGuarded([&] {
@@ -215,8 +213,9 @@ bool ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArra
                 m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
                 return;
             }
-            if (record.fromClockUnit && !storingViewShown()) {
-                endRefusal(ClockUnitLines.RefuseUnstoredLine(lineText));
+            if (record.fromClockUnit && !storingViewShown() && !m_view.BreederListShown()) {
+                ClockUnitLines.RefuseUnstoredLine();
+                endWithLamp(DataLamp::Red);
                 return;
             }
         }

@@ -79,15 +79,16 @@ TEST_F(ClockUnitAcrossModesTest, ALineNoModeCanStoreIsRefusedAndStoredWhenSentAg
 
     window->mnuReiseplan_Click();
     ASSERT_TRUE(window->Comm->isOpen());
-    EXPECT_EQ(answerTo(arrival), QByteArray(1, Nak)) << "race plan";
+    for (int sending = 1; sending <= 3; ++sending)
+        EXPECT_EQ(answerTo(arrival), QByteArray(1, Nak)) << "race plan, sending " << sending;
+    EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("tmpfile.txt")))) << "a line kept by the unit is no faulty line";
 
-    QByteArray answerWhilePicking;
-    chooseTheFlight([&] { answerWhilePicking = answerTo(arrival); });
+    QByteArray answersWhilePicking;
+    chooseTheFlight([&] { answersWhilePicking = answerTo(arrival) + answerTo(arrival); });
     window->mnuPreisflug_Click();
-    EXPECT_EQ(answerWhilePicking, QByteArray(1, Nak)) << "flight picker";
+    EXPECT_EQ(answersWhilePicking, QByteArray(2, Nak)) << "flight picker";
     ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
     EXPECT_TRUE(arrivalStored().isEmpty());
-    EXPECT_TRUE(db.read(QStringLiteral("tmpfile.txt")).endsWith("2-NAK2\r\n")) << "the refusals are counted and logged";
 
     EXPECT_EQ(answerTo(arrival).right(1), QByteArray(1, Ack));
     EXPECT_EQ(arrivalStored(), QStringLiteral("2026-05-12 10:15:42"));
