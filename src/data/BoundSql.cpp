@@ -98,9 +98,9 @@ QString ContainsPattern(const QString &text)
 
 DbTransaction::DbTransaction()
 {
-    QSqlDatabase db = DbConnection();
-    if (!db.transaction())
-        throw SqlFailure{db.lastError()};
+    QSqlQuery begin(DbConnection());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw SqlFailure{begin.lastError()};
     m_open = true;
 }
 
@@ -116,4 +116,27 @@ void DbTransaction::commit()
     if (!db.commit())
         throw SqlFailure{db.lastError()};
     m_open = false;
+}
+
+namespace {
+void setLockWait(const QVariant &ms)
+{
+    QSqlQuery(DbConnection()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms.toInt()));
+}
+} // namespace
+
+DbLockWait::DbLockWait(int ms)
+{
+    if (!DbConnection().isOpen())
+        return;
+    QSqlQuery current(DbConnection());
+    if (current.exec(QStringLiteral("PRAGMA busy_timeout")) && current.next())
+        m_previous = current.value(0);
+    setLockWait(ms);
+}
+
+DbLockWait::~DbLockWait()
+{
+    if (m_previous.isValid())
+        setLockWait(m_previous);
 }

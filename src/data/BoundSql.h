@@ -42,6 +42,8 @@ void ForgetKeptStatements();
 QString ContainsPattern(const QString &text);
 
 // One transaction on DbConnection: committed by commit(), rolled back when left without it.
+// It takes the write lock when it begins, so that it waits for another writer there (as any
+// statement does) instead of failing when its first change finds the file locked.
 class DbTransaction
 {
 public:
@@ -53,4 +55,18 @@ public:
 
 private:
     bool m_open = false;
+};
+
+// While it lives, a statement on DbConnection that finds the file locked by another program waits
+// up to `ms` for the lock before it fails. The wait sleeps: it runs no events.
+class DbLockWait
+{
+public:
+    explicit DbLockWait(int ms);
+    ~DbLockWait();
+    DbLockWait(const DbLockWait &) = delete;
+    DbLockWait &operator=(const DbLockWait &) = delete;
+
+private:
+    QVariant m_previous;
 };

@@ -62,7 +62,8 @@ QByteArray TakeClockUnitText(QByteArray &buffer)
 QString LogRefusedLine(const QByteArray &text, const QByteArray &answer)
 {
     QFile log(ProgramFile(QStringLiteral("tmpfile.txt")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered, so that a full disk fails the write itself instead of a silent flush at close.
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return log.errorString();
     const QByteArray entry = "1-" + text + "\r\n" + answer + "\r\n";
     if (log.write(entry) != entry.size())
@@ -102,26 +103,33 @@ ClockUnitLineReceiver::Receipt ClockUnitLineReceiver::ReceiveClockUnitLine()
 
 ClockUnitLineReceiver::Receipt ClockUnitLineReceiver::refuse(const QByteArray &text)
 {
-    if (text != LastRejectedLine) {
-        NakCount = 0;
-        LastRejectedLine = text;
-    }
-    ++NakCount;
+    const quint8 count = text == LastRejectedLine ? quint8(NakCount + 1) : 1;
+    const bool taken = count == 3;
     Receipt receipt;
     receipt.text = text;
-    SerialControl &port = *KavroCom::ReaderPort;
-    if (NakCount == 3) {
-        port.output(QByteArray(1, ClockUnit::Ack));
-        NakCount = 0;
-        LastRejectedLine.clear();
-        receipt.kind = Kind::RefusedTaken;
-        receipt.logError = LogRefusedLine(text, "2-ACK-Nach 3. Nak");
-    } else {
-        port.output(QByteArray(1, ClockUnit::Nak));
-        receipt.kind = Kind::Refused;
-        receipt.logError = LogRefusedLine(text, "2-NAK" + QByteArray::number(NakCount));
+    receipt.kind = Kind::Refused;
+    const QByteArray answer = taken ? QByteArray("2-ACK-Nach 3. Nak") : "2-NAK" + QByteArray::number(count);
+    // The line is answered only once its entry is in the log: a line taken with ACK lives on there alone.
+    const QString logError = LogRefusedLine(text, answer);
+    if (!logError.isEmpty()) {
+        if (!m_logFailing)
+            receipt.logError = logError;
+        m_logFailing = true;
+        KavroCom::ReaderPort->output(QByteArray(1, ClockUnit::Nak));
+        return receipt;
     }
+    m_logFailing = false;
+    NakCount = taken ? 0 : count;
+    LastRejectedLine = taken ? QByteArray() : text;
+    if (taken)
+        receipt.kind = Kind::RefusedTaken;
+    KavroCom::ReaderPort->output(QByteArray(1, taken ? ClockUnit::Ack : ClockUnit::Nak));
     return receipt;
+}
+
+void ClockUnitLineReceiver::RefuseUnstoredLine()
+{
+    KavroCom::ReaderPort->output(QByteArray(1, ClockUnit::Nak));
 }
 
 void ClockUnitLineReceiver::AcknowledgeLine()

@@ -45,7 +45,7 @@ public:
         Nothing,       // no text was waiting: nothing read, nothing sent
         SerialRecord,  // the text holds "SN": answered with ACK
         Refused,       // answered with NAK
-        RefusedTaken,  // refused for the third time: answered with ACK, kept only in the log
+        RefusedTaken,  // refused for the third time: logged, then answered with ACK
         Accepted,      // parsed; the caller answers with AcknowledgeLine() after processing it
     };
     struct Receipt
@@ -53,7 +53,8 @@ public:
         Kind kind = Kind::Nothing;
         QByteArray text;         // the text as read (ReceivedLine)
         ClockUnitRecord record;  // for Accepted
-        QString logError;        // tmpfile.txt could not be written
+        // tmpfile.txt could not be written: the first failure after a good write, to be reported.
+        QString logError;
     };
 
     // Waits until the text that has begun to arrive is complete (up to a line feed, or the line
@@ -61,16 +62,20 @@ public:
     Receipt ReceiveClockUnitLine();
     // The acknowledgement of an accepted line after its processing: a short pause, then ACK.
     void AcknowledgeLine();
-    // An accepted line that no stage could store is refused as a faulty one is, so that the unit
-    // keeps it: NAK, logged and counted; the third refusal of the same text is taken with ACK.
-    Receipt RefuseUnstoredLine(const QByteArray &text) { return refuse(text); }
+    // An accepted line that no stage can store: NAK, so that the unit keeps it and sends it again.
+    // It is no faulty line: neither logged nor counted.
+    void RefuseUnstoredLine();
 
-    // Refusals of the same text: the third is answered with ACK.
+    // Refusals of the same faulty text: the third is answered with ACK. A refusal whose log
+    // entry could not be written is answered with NAK and not counted, so that no line is taken
+    // without its trace in the log.
     quint8 NakCount = 0;
     QByteArray LastRejectedLine;
 
 private:
     Receipt refuse(const QByteArray &text);
+
+    bool m_logFailing = false;
 };
 
 // Appends one refusal to tmpfile.txt in the program folder; the error text when it cannot.

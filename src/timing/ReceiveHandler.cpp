@@ -19,6 +19,11 @@ namespace {
 
 constexpr qint64 CentisecondsPerDay = 24 * 60 * 60 * 100;
 
+// How long a record's statements wait for a lock that another program holds on Data.mdb (a backup
+// tool, a second program writing to it) before the pass reports a failure. The device is not
+// answered meanwhile, so the wait stays short beside the unit's own patience.
+constexpr int LockWaitMs = 5000;
+
 void showFailure(const QString &description, int number)
 {
     MsgBox(description + QLatin1Char(' ') + QString::number(number));
@@ -152,17 +157,15 @@ void ReceiveHandler::takeClockUnitLine()
         return;
     case Kind::Accepted:
         RankPageChanged = true;
-        processRecord(clockUnitRecord(receipt.record), receipt.text);
+        processRecord(clockUnitRecord(receipt.record));
         return;
     }
 }
 
 void ReceiveHandler::endRefusal(const ClockUnitLineReceiver::Receipt &receipt)
 {
-    if (!receipt.logError.isEmpty()) {
+    if (!receipt.logError.isEmpty())
         showFailure(receipt.logError, RuntimeError::fileAccess().number());
-        return;
-    }
     endWithLamp(receipt.kind == ClockUnitLineReceiver::Kind::Refused ? DataLamp::Red : DataLamp::Green);
 }
 
@@ -204,9 +207,10 @@ void ReceiveHandler::answerReaderFrame(bool accepted)
     }
 }
 
-bool ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArray &lineText)
+bool ReceiveHandler::processRecord(const ReceivedRecord &record)
 {
     bool finished = false;
+    const DbLockWait lockWait(LockWaitMs);
     runGuarded([&] {
         if (!record.chipCode.trimmed().isEmpty()) {
             m_view.SetDataLamp(DataLamp::Blue);
@@ -215,8 +219,9 @@ bool ReceiveHandler::processRecord(const ReceivedRecord &record, const QByteArra
                 m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
                 return;
             }
-            if (record.fromClockUnit && !storingViewShown()) {
-                endRefusal(ClockUnitLines.RefuseUnstoredLine(lineText));
+            if (record.fromClockUnit && !storingViewShown() && !m_view.BreederListShown()) {
+                ClockUnitLines.RefuseUnstoredLine();
+                endWithLamp(DataLamp::Red);
                 return;
             }
         }

@@ -22,9 +22,10 @@ using ArrivalStage = std::function<StageEnd(const ReceivedRecord &record, const 
 // A pass never runs inside another: a receive event raised while a pass runs (the stages may let
 // window events run) is taken when the pass ends, and what it brought is read then, in order.
 // A failure ends the processing of its record with one message; the next record is taken as usual.
-// A clock-unit line is acknowledged only where a stage can store it (basketing, clocking); in
-// any other view it is refused, so that the unit keeps it. Where a stage stores rows, the
-// device's answer follows the commit: the clock unit's ACK and the reader's answer alike.
+// A clock-unit line is acknowledged where a stage can store it (basketing, clocking) and in master
+// data, which shows its ring; in any other view it is refused every time it comes, so that the unit
+// keeps it until clocking stands. Where a stage stores rows, the device's answer follows the
+// commit: the clock unit's ACK and the reader's answer alike.
 class ReceiveHandler
 {
 public:
@@ -47,7 +48,7 @@ private:
     void takeClockUnitLine();
     void takeReaderFrames();
     // True when every stage ran to its end (nothing failed, no stage ended the pass).
-    bool processRecord(const ReceivedRecord &record, const QByteArray &lineText = QByteArray());
+    bool processRecord(const ReceivedRecord &record);
     void answerReaderFrame(bool accepted);
     void endRefusal(const ClockUnitLineReceiver::Receipt &receipt);
     bool storingViewShown() const;

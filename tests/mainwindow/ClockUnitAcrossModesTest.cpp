@@ -12,13 +12,56 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 constexpr char Ack = 6;
 constexpr char Nak = 21;
+
+// A second program on Data.mdb that takes the write lock, holds it for `ms`, then writes a change
+// and lets go; `releasing` is the unit's clock when it commits.
+class LockHolder
+{
+public:
+    LockHolder(const QString &path, int ms, const DeviceSimulator &clock)
+    {
+        m_thread = std::thread([this, path, ms, &clock] {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("LockHolder"));
+                other.setDatabaseName(path);
+                if (other.open()) {
+                    QSqlQuery query(other);
+                    locked = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    m_ready = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    query.exec(QStringLiteral("UPDATE Reiseplan SET Ort=Ort"));
+                    releasing = clock.nowMs();
+                    query.exec(QStringLiteral("COMMIT"));
+                }
+                m_ready = true;
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("LockHolder"));
+        });
+        while (!m_ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LockHolder() { m_thread.join(); }
+
+    std::atomic<bool> locked = false;
+    std::atomic<qint64> releasing = -1;
+
+private:
+    std::atomic<bool> m_ready = false;
+    std::thread m_thread;
+};
 
 class ClockUnitAcrossModesTest : public MainWindowTest
 {
@@ -79,17 +122,58 @@ TEST_F(ClockUnitAcrossModesTest, ALineNoModeCanStoreIsRefusedAndStoredWhenSentAg
 
     window->mnuReiseplan_Click();
     ASSERT_TRUE(window->Comm->isOpen());
-    EXPECT_EQ(answerTo(arrival), QByteArray(1, Nak)) << "race plan";
+    for (int sending = 1; sending <= 3; ++sending)
+        EXPECT_EQ(answerTo(arrival), QByteArray(1, Nak)) << "race plan, sending " << sending;
+    EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("tmpfile.txt")))) << "a line kept by the unit is no faulty line";
 
-    QByteArray answerWhilePicking;
-    chooseTheFlight([&] { answerWhilePicking = answerTo(arrival); });
+    QByteArray answersWhilePicking;
+    chooseTheFlight([&] { answersWhilePicking = answerTo(arrival) + answerTo(arrival); });
     window->mnuPreisflug_Click();
-    EXPECT_EQ(answerWhilePicking, QByteArray(1, Nak)) << "flight picker";
+    EXPECT_EQ(answersWhilePicking, QByteArray(2, Nak)) << "flight picker";
     ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
     EXPECT_TRUE(arrivalStored().isEmpty());
-    EXPECT_TRUE(db.read(QStringLiteral("tmpfile.txt")).endsWith("2-NAK2\r\n")) << "the refusals are counted and logged";
 
     EXPECT_EQ(answerTo(arrival).right(1), QByteArray(1, Ack));
+    EXPECT_EQ(arrivalStored(), QStringLiteral("2026-05-12 10:15:42"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A second program holding the write lock of Data.mdb for a few seconds (a backup tool, another
+// program writing to it) only holds a line back: no message, and the unit's ACK follows the stored row.
+TEST_F(ClockUnitAcrossModesTest, AShortLockOfTheDatabaseIsWaitedOut)
+{
+    db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "PL-0300-24-1"}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 18:00:00"}});
+    insertPigeon(QStringLiteral("PL-0300-24-2"), db.scalar(QStringLiteral("SELECT ID FROM Zuechter")).toLongLong(),
+                 {{QStringLiteral("ERing"), QStringLiteral("1A2B3C4E")}});
+    unit.connectAsCom(1);
+    start();
+    chooseTheFlight();
+    window->mnuEinsetzen_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray(1, Nak); }, 3000));
+    const auto answerWhileLocked = [&](const QString &chip, const QDateTime &time) {
+        LockHolder holder(db.file(QStringLiteral("Data.mdb")), 3000, unit);
+        EXPECT_TRUE(holder.locked);
+        const qsizetype before = unit.lineAnswers().size();
+        unit.send(ClockUnitSimulator::Line(chip, QStringLiteral("00"), time, 70, QStringLiteral("000")));
+        if (!QTest::qWaitFor([&] { return unit.lineAnswers().size() > before; }, 8000))
+            return QByteArray();
+        QTest::qWait(30);
+        EXPECT_GE(unit.receivedAt(unit.received().size() - 1), holder.releasing) << "answered while locked";
+        return unit.lineAnswers().mid(before);
+    };
+
+    EXPECT_EQ(answerWhileLocked(QStringLiteral("1A2B3C4E"), QDateTime(QDate(2026, 5, 11), QTime(18, 5))), QByteArray(1, Ack))
+        << "basketing";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Gesetzt FROM Flugdaten WHERE TaubenNr='PL-0300-24-2'")).toString(),
+              QStringLiteral("2026-05-11 18:05:00"));
+
+    chooseTheFlight();
+    window->mnuPreisflug_Click();
+    ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers().endsWith(Nak); }, 3000));
+    EXPECT_EQ(answerWhileLocked(QStringLiteral("1A2B3C4D"), QDateTime(QDate(2026, 5, 12), QTime(10, 15, 42))),
+              QByteArray(1, Ack))
+        << "clocking";
     EXPECT_EQ(arrivalStored(), QStringLiteral("2026-05-12 10:15:42"));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -3,6 +3,8 @@
 #include "support/ClockUnitSimulator.h"
 #include "support/ReaderSimulator.h"
 
+#include <QFile>
+
 using namespace KavroCom;
 
 namespace {
@@ -203,37 +205,82 @@ TEST_F(ClockUnitReceive, WhileADeviceStartsTheInputIsLeftInThePort)
     EXPECT_EQ(unit.received(), QByteArray(1, ClockUnit::Ack)) << "the line is taken once the start is over";
 }
 
-// Where no stage can store a line (the start board while a flight is chosen, the race plan,
-// master data), the unit is told to keep it: refused and logged as a faulty line is, so that the
-// third refusal of the same line leaves it in the log. Master data still shows the ring.
+// Where no stage can store a line (the start board while a flight is chosen, the race plan), the
+// unit is told to keep it: refused every time it comes, and neither logged nor counted as a faulty
+// line is. Master data shows the ring and takes the line.
 TEST_F(ClockUnitReceive, ALineNoStageCanStoreIsRefusedAndKeptByTheUnit)
 {
     const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
     addPigeon(QStringLiteral("PL-0300-24-17"), QStringLiteral("1A2B3C4D"), breeder);
     const QByteArray text = line(QStringLiteral("1A2B3C4D"));
-    for (const bool masterData : {false, true}) {
-        view.breederList = masterData;
-        view.ringCaption.clear();
-        QFile::remove(db.file(QStringLiteral("tmpfile.txt")));
-        const QByteArray answers[] = {QByteArray(1, ClockUnit::Nak), QByteArray(1, ClockUnit::Nak), QByteArray(1, ClockUnit::Ack)};
-        for (const QByteArray &answer : answers) {
-            unit.clearReceived();
-            unit.send(text);
-            ASSERT_TRUE(waitForAnswers(1)) << masterData;
-            QTest::qWait(20);
-            EXPECT_EQ(unit.received(), answer) << masterData;
-        }
-        EXPECT_EQ(db.read(QStringLiteral("tmpfile.txt")),
-                  "1-" + text + "\r\n2-NAK1\r\n1-" + text + "\r\n2-NAK2\r\n1-" + text + "\r\n2-ACK-Nach 3. Nak\r\n")
-            << masterData;
-        EXPECT_EQ(view.ringCaption, masterData ? QStringLiteral("1A2B3C4D") : QString());
+    const QByteArray faulty = text.left(35) + "\n";
+    struct Step
+    {
+        bool masterData;
+        QByteArray text;
+        char answer;
+        quint32 lamp;
+    } steps[] = {
+        {false, faulty, ClockUnit::Nak, DataLamp::Red},
+        {false, text, ClockUnit::Nak, DataLamp::Red},
+        {false, text, ClockUnit::Nak, DataLamp::Red},
+        {false, text, ClockUnit::Nak, DataLamp::Red},
+        {false, text, ClockUnit::Nak, DataLamp::Red},
+        {false, faulty, ClockUnit::Nak, DataLamp::Red},
+        {true, text, ClockUnit::Ack, DataLamp::Green},
+        {false, line(QStringLiteral("        ")), ClockUnit::Ack, DataLamp::Green}, // no ring: nothing to keep
+        {false, faulty, ClockUnit::Ack, DataLamp::Green},
+    };
+    int step = 0;
+    for (const Step &s : steps) {
+        ++step;
+        view.breederList = s.masterData;
+        unit.clearReceived();
+        unit.send(s.text);
+        ASSERT_TRUE(waitForAnswers(1)) << step;
+        QTest::qWait(20);
+        EXPECT_EQ(unit.received(), QByteArray(1, s.answer)) << step;
+        EXPECT_EQ(view.lastLamp(), s.lamp) << step;
+        EXPECT_EQ(view.lastTimerInterval(), DataLamp::ResetDelayMs) << step;
     }
+    EXPECT_EQ(db.read(QStringLiteral("tmpfile.txt")),
+              "1-" + faulty + "\r\n2-NAK1\r\n1-" + faulty + "\r\n2-NAK2\r\n1-" + faulty + "\r\n2-ACK-Nach 3. Nak\r\n");
+    EXPECT_EQ(view.ringCaption, QStringLiteral("1A2B3C4D"));
     EXPECT_EQ(flightRows(), 0);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.texts();
+}
 
-    unit.clearReceived();
-    unit.send(line(QStringLiteral("        ")));
-    ASSERT_TRUE(waitForAnswers(1));
-    EXPECT_EQ(unit.received(), QByteArray(1, ClockUnit::Ack)) << "a line without a ring has nothing to keep";
+// A refused line is answered only once its log entry is written: while the log cannot be written
+// (a full disk) every refusal is a NAK, counted for nothing, and the failure is reported once.
+TEST_F(ClockUnitReceive, ARefusalIsAnsweredOnlyAfterItsLogEntryIsWritten)
+{
+    view.clocking = true;
+    const QString log = db.file(QStringLiteral("tmpfile.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), log));
+    const QByteArray faulty = line(QStringLiteral("1A2B3C4D")).left(35) + "\n";
+    const auto answersTo = [&](int times) {
+        QByteArray answers;
+        for (int i = 0; i < times; ++i) {
+            unit.clearReceived();
+            unit.send(faulty);
+            if (!waitForAnswers(1))
+                break;
+            QTest::qWait(20);
+            answers += unit.received();
+        }
+        return answers;
+    };
+    EXPECT_EQ(answersTo(4), QByteArray(4, ClockUnit::Nak)) << "the disk is full";
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.texts();
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("No space left on device"))) << boxes.shown[0].text;
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral(" 75"))) << boxes.shown[0].text;
+    EXPECT_EQ(view.lastLamp(), DataLamp::Red);
+
+    ASSERT_TRUE(QFile::remove(log));
+    EXPECT_EQ(answersTo(3), QByteArray("\x15\x15\x06")) << "the disk has room again";
+    EXPECT_EQ(db.read(QStringLiteral("tmpfile.txt")),
+              "1-" + faulty + "\r\n2-NAK1\r\n1-" + faulty + "\r\n2-NAK2\r\n1-" + faulty + "\r\n2-ACK-Nach 3. Nak\r\n");
+    EXPECT_EQ(boxes.shown.size(), 1) << boxes.texts();
 }
 
 TEST_F(ClockUnitReceive, AStageThatEndsThePassSendsNoAcknowledgement)
