@@ -10,6 +10,7 @@
 #include "publishing/LiveListClient.h"
 #include "publishing/PriceListUpload.h"
 #include "publishing/RankPage.h"
+#include "support/FileDialogRecorder.h"
 #include "support/FtpTestServer.h"
 #include "support/ClockUnitSimulator.h"
 #include "support/ShortDeviceWaits.h"
@@ -449,6 +450,98 @@ TEST_F(RaceDayTest, ATrainingTurnedIntoTheBasketedRaceListsEachPigeonOnce)
     EXPECT_EQ(flightEntries().value(2), QStringLiteral("DV-0815-24-003|2024-05-24 10:01:00|12345.00|1|+00:01:00"));
     EXPECT_EQ(listed(2), (QStringList{ringOf(2), ringOf(1), ringOf(3)}));
 }
+
+// Master data changed while a flight is basketed and clocked (a pigeon or a breeder deleted, a
+// pigeon moved to another breeder by an import): back in basketing and clocking, the counts and
+// lists are those of the database, and the next arrival's lag counts from its first bird.
+enum class MasterDataChange { DeletePigeon, DeleteBreeder, Import };
+std::string changeName(MasterDataChange change)
+{
+    return change == MasterDataChange::DeletePigeon ? "DeletePigeon" : change == MasterDataChange::DeleteBreeder ? "DeleteBreeder" : "Import";
+}
+
+class MasterDataChangeTest : public RaceDayTest, public ::testing::WithParamInterface<MasterDataChange>
+{
+protected:
+    void change()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->mnuErfassen_Click();
+        const int obrien = db.scalar(QStringLiteral("SELECT ID FROM Zuechter WHERE Name LIKE 'O''Brien%'")).toInt();
+        ASSERT_TRUE(window->SelectBreeder(obrien));
+        boxes.answers = {QMessageBox::Yes};
+        if (GetParam() == MasterDataChange::Import) {
+            db.write(QStringLiteral("move.csv"), Win1252::encodeLines({ringOf(1) + QStringLiteral(";O'Brien & Söhne;Irland;") + chipOf(1) + QStringLiteral(";;")}));
+            FileDialogRecorder dialogs;
+            dialogs.answers = {db.file(QStringLiteral("move.csv"))};
+            boxes.answers = {QMessageBox::No}; // the existing master data stay
+            window->menuAction(QStringLiteral("mnuImport"))->trigger();
+            ASSERT_EQ(db.scalar(QStringLiteral("SELECT ZuechterID FROM Tauben WHERE Nummer=?"), {ringOf(1)}).toInt(), obrien);
+            return;
+        }
+        QTreeWidget *list = GetParam() == MasterDataChange::DeletePigeon ? window->TListe : window->ZListe;
+        if (list == window->TListe)
+            ASSERT_TRUE(window->SelectPigeon(ringOf(2)));
+        list->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(window->focusWidget(), list);
+        window->ToolBar->click(QStringLiteral("Loeschen"));
+        ASSERT_EQ(db.scalar(GetParam() == MasterDataChange::DeletePigeon
+                                ? QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE Nummer='DV-0815-24-002'")
+                                : QStringLiteral("SELECT COUNT(*) FROM Zuechter WHERE Name LIKE 'O''Brien%'")).toInt(), 0);
+    }
+
+    // The breeder's name of each ring, as the database holds it (empty without a breeder).
+    QStringList breedersOf(const QStringList &rings) const
+    {
+        QStringList names;
+        for (const QString &ring : rings)
+            names << db.scalar(QStringLiteral("SELECT Z.Name FROM Tauben AS T LEFT JOIN Zuechter AS Z ON Z.ID=T.ZuechterID "
+                                              "WHERE T.Nummer=?"), {ring}).toString();
+        return names;
+    }
+    int basketedOfBreederOf(const QString &ring) const
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tauben AS T JOIN Flugdaten AS F ON F.TaubenNr=T.Nummer "
+                                        "WHERE F.FlugID=? AND T.ZuechterID=(SELECT ZuechterID FROM Tauben WHERE Nummer=?)"),
+                         {flight, ring}).toInt();
+    }
+};
+
+TEST_P(MasterDataChangeTest, BasketingAndClockingShowWhatTheDatabaseSays)
+{
+    setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("False"));
+    start();
+    basketTenBirds();
+    startClocking();
+    ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 0, 0), 0));
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 30), 0));
+    change();
+
+    chooseTheFlight();
+    window->mnuEinsetzen_Click();
+    ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Basketing);
+    EXPECT_EQ(window->GesamtGesetzt->text().toInt(),
+              db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flight}).toInt());
+    for (int row = 0; row < window->EinsatzListe->rowCount(); ++row)
+        EXPECT_EQ(window->EinsatzListe->text(row, 1), breedersOf({window->EinsatzListe->text(row, 2)}).value(0)) << row;
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(5, 30, 0), 0)); // read again
+    EXPECT_EQ(window->TaubenGesetzt->text().toInt(), basketedOfBreederOf(ringOf(1)));
+
+    startClocking();
+    EXPECT_EQ(listed(3), breedersOf(listed(2)));
+    EXPECT_EQ(window->GesamtKonstatiert->text().toInt(), listed(2).size());
+    ASSERT_TRUE(sendLine(chipOf(5), QTime(10, 1, 0), 0));
+    EXPECT_EQ(flightEntries().value(4), QStringLiteral("DV-0815-24-005|2024-05-24 10:01:00|12345.00|1|+00:01:00"));
+    EXPECT_EQ(listed(3), breedersOf(listed(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MasterDataChangeTest,
+                         ::testing::Values(MasterDataChange::DeletePigeon, MasterDataChange::DeleteBreeder,
+                                           MasterDataChange::Import),
+                         [](const ::testing::TestParamInfo<MasterDataChange> &info) { return changeName(info.param); });
 
 TEST_F(RaceDayTest, TheWindowInClockingModeOfAPrizeFlight)
 {
