@@ -1,7 +1,8 @@
 // A whole race day in the main window with the clock unit on a pseudo-terminal: ten birds are
 // basketed (F4), the prize flight is clocked (F5) at 25 % prizes, twelve lines come in; then the
 // flight entries, the rank page, the live list's requests and the printed lines are checked, and
-// clocking is started again.
+// clocking is started again. Then what basketing and clocking show after the commands that change
+// their rows: the flight's reset, the hand-over, the training-to-race command, master data.
 #include "RecordCommandsTestKit.h"
 
 #include "data/Regional.h"
