@@ -123,13 +123,7 @@ void frmMain::mnuEinsetzen_Click()
     findChild<QTimer *>(QStringLiteral("tmrStatusClock"))->start();
     menuAction(QStringLiteral("mnuImport"))->setVisible(false);
 
-    const BasketingPanel panel = m_receiveView->BasketingControls();
-    RunTrapped([&] {
-        LoadBasketingList(EinsatzListe, Global::CurrentFlightID);
-        Receiver->Basketing.Rebuild(Global::CurrentFlightID);
-        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
-    });
-    ClearPigeonLabels(panel);
+    loadBasketing();
     Form_Resize();
     QApplication::processEvents();
     StatusBar->setPanelText(1, Translate(QStringLiteral("Tauben einsetzen...")));
@@ -138,18 +132,24 @@ void frmMain::mnuEinsetzen_Click()
     TimingDeviceStart(Global::ReaderIsMasterUnit && !Global::BasketingByStationAntenna);
 }
 
+// The flight's basketing list and counts as the database holds them; no pigeon shown.
+void frmMain::loadBasketing()
+{
+    RunTrapped([this] {
+        LoadBasketingList(EinsatzListe, Global::CurrentFlightID);
+        Receiver->Basketing.Rebuild(Global::CurrentFlightID);
+        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
+    });
+    ClearPigeonLabels(m_receiveView->BasketingControls());
+}
+
 void frmMain::AlleEinsetzen_Click()
 {
     if (!confirmed(this, QStringLiteral("Sind Sie sicher, dass Sie alle Tauben einsetzen wollen?")))
         return;
     const qint32 flightId = Global::CurrentFlightID;
     RunTrapped([&] { BasketAllPigeons(flightId, QDateTime::currentDateTime()); });
-    RunTrapped([&] {
-        Receiver->Basketing.Rebuild(flightId);
-        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
-        LoadBasketingList(EinsatzListe, flightId);
-    });
-    ClearPigeonLabels(m_receiveView->BasketingControls());
+    RebuildKeptState(flightId);
 }
 
 void frmMain::GesetztLoeschen_Click()
@@ -164,12 +164,7 @@ void frmMain::GesetztLoeschen_Click()
     SetMousePointer(11);
     const qint32 flightId = Global::CurrentFlightID;
     RunTrapped([&] { DeleteFlightEntries(flightId); });
-    RunTrapped([&] {
-        Receiver->Basketing.Rebuild(flightId);
-        GesamtGesetzt->setText(QString::number(Receiver->Basketing.FlightCount()));
-    });
-    ClearPigeonLabels(m_receiveView->BasketingControls());
-    EinsatzListe->clear();
+    RebuildKeptState(flightId);
     SetMousePointer(0);
     SendLiveDelete(flightId);
     Timer1->start();

@@ -71,6 +71,12 @@ public:
     bool IsShown(const QWidget *control) const;
     void ShowStartBoard();
     void StoreClockedCount();
+    // After a command changed the flight entries of `flightId` (of any flight when none is given),
+    // pigeons or breeders: what the passes keep instead of asking the database is built again
+    // from it, as the mode entries build it: in basketing the panel with its counts, in clocking
+    // the lists, the first bird, the counts, the rank page, the live list and the count of
+    // printed latest arrivals. The basketing counts are forgotten in every mode.
+    void RebuildKeptState(std::optional<qint32> flightId = std::nullopt);
     // True when it has just started the clock unit (not aborted).
     bool TimingDeviceStart(bool clockUnitWanted);
     void mnuErfassen_Click();
@@ -300,6 +306,8 @@ private:
     void PrintLatestArrivals();
     bool prepareFlightClocking();
     void prepareTrainingClocking();
+    bool rebuildClocking();
+    void loadBasketing();
     void showClockingControls();
     QTreeWidget *newList(QWidget *parent, const QString &name, const QStringList &headers, const QString &font);
     FlatList *newFlatList(QWidget *parent, const QString &name, const QStringList &headers);

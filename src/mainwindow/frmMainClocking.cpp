@@ -100,7 +100,6 @@ void frmMain::mnuPreisflug_Click()
     menuAction(QStringLiteral("mnuImport"))->setVisible(false);
     menuAction(QStringLiteral("mnuExport"))->setEnabled(true);
     TrainingMode = false;
-    Global::TopListPrintedRows = 0;
     StartClocking();
     menuAction(QStringLiteral("mnuTrainingsave"))->setEnabled(false);
 }
@@ -137,15 +136,13 @@ void frmMain::StartClocking()
 
     // The lists and the page are rebuilt before any further event runs: a record that comes in
     // meanwhile waits in the port until clocking stands.
-    ReleaseDataSet = Clocking.flightDataKnown;
-    if (!RunTrapped([this] { RebuildClocking(Clocking, *m_clockingView, tmrFTP->interval()); })) {
+    if (!rebuildClocking()) {
         SetMousePointer(0);
         return;
     }
     if (Clocking.liveListOn)
         LastKeepAliveTime = now;
 
-    GesamtKonstatiert->setText(QString::number(Clocking.clockedCount));
     tmrFTP->start();
     RankPageUploadOn = true;
     ClockingActive = true;
@@ -169,19 +166,16 @@ bool frmMain::prepareFlightClocking()
 {
     if (!SelectFlight())
         return false;
-    const int basketed = FlightEntryCount(Global::CurrentFlightID);
-    if (basketed == 0) {
+    if (FlightEntryCount(Global::CurrentFlightID) == 0) {
         MsgBox(Translate(QStringLiteral("Konstatieren ist nicht moeglich, da fuer diesen Flug keine Tauben gesetzt worden sind!")),
                QMessageBox::Warning);
         return false;
     }
-    GesamtGesetzt->setText(QString::number(basketed));
     Ueberschrift->setText(Translate(QStringLiteral("Konstatieren fuer den Flug:")) + QLatin1Char(' ') + Global::CurrentFlightLabel);
     menuAction(QStringLiteral("mnuTrainingsave"))->setEnabled(false);
     menuAction(QStringLiteral("mnuLine5"))->setVisible(true);
     menuAction(QStringLiteral("mnuAnkunftdel"))->setVisible(true);
     menuAction(QStringLiteral("mnuAnkunftdel"))->setText(Translate(QStringLiteral("Flug stornieren")));
-    Clocking = PrizeFlightClocking(Global::CurrentFlightID, basketed);
     return true;
 }
 
@@ -193,7 +187,25 @@ void frmMain::prepareTrainingClocking()
     menuAction(QStringLiteral("mnuLine5"))->setVisible(false);
     menuAction(QStringLiteral("mnuAnkunftdel"))->setVisible(false);
     Global::CurrentFlightID = 0;
-    Clocking = TrainingClocking(TrainingInfoConfirmed, TrainingPlace, TrainingReleaseText, TrainingDistance);
+}
+
+// The flight being clocked as the database holds it: its state with the first bird and the
+// counts, both lists, the rank page and its list on the live list; no latest arrival printed yet.
+bool frmMain::rebuildClocking()
+{
+    return RunTrapped([this] {
+        if (TrainingMode) {
+            Clocking = TrainingClocking(TrainingInfoConfirmed, TrainingPlace, TrainingReleaseText, TrainingDistance);
+        } else {
+            const int basketed = FlightEntryCount(Global::CurrentFlightID);
+            GesamtGesetzt->setText(QString::number(basketed));
+            Clocking = PrizeFlightClocking(Global::CurrentFlightID, basketed);
+        }
+        ReleaseDataSet = Clocking.flightDataKnown;
+        Global::TopListPrintedRows = 0;
+        RebuildClocking(Clocking, *m_clockingView, tmrFTP->interval());
+        GesamtKonstatiert->setText(QString::number(Clocking.clockedCount));
+    });
 }
 
 void frmMain::showClockingControls()

@@ -196,6 +196,7 @@ void frmMain::mnuImport_Click()
     SetMousePointer(0);
     setEnabled(true);
     if (result.ok) {
+        RebuildKeptState();
         MsgBox(Translate(QStringLiteral("Import durchgeführt!")), QMessageBox::NoIcon, QMessageBox::Ok);
     } else {
         QString where = Translate(QStringLiteral("Import abgebrochen"));
@@ -272,6 +273,7 @@ void frmMain::ImportExcel()
         },
         [this] { HideExcelProgress(); }, Translate(QStringLiteral("Die Tabelle wurde erfolgreich importiert!")),
         QStringLiteral("Die Tabelle konnte nicht importiert werden!"));
+    RebuildKeptState();
 }
 
 void frmMain::ShowExcelProgress(const QString &caption)

@@ -102,18 +102,19 @@ void frmMain::mnuAnkunftdel_Click()
         return;
     SendLiveDelete(flightId);
     Timer1->start();
+    // An arrival taken while the message is open is clocked into the cleared flight.
+    RebuildKeptState(flightId);
     QString message = WithFlightText(QStringLiteral("Die Daten des Fluges [%1%] wurden zurückgesetzt!"));
     if (Global::ReaderIsMasterUnit)
         message += QStringLiteral("\r\n") + Translate(QStringLiteral("Bitte löschen Sie die fehlerhaften Daten aus dem QX4400!"));
     MsgBox(message, QMessageBox::Information, QMessageBox::Ok, QString(), this);
-    Global::TopListPrintedRows = 0;
     StartClocking();
 }
 
 void frmMain::mnuTraiRace_Click()
 {
-    // The flight number and the basketing time are checked before anything is written; the
-    // training's arrivals then go into the flight in one statement.
+    // The flight number and the basketing time are checked before anything is written. A pigeon
+    // keeps one entry in the flight: an entry it has takes the arrival, the others are added.
     const std::optional<QString> flightText =
         AskText(this, QStringLiteral("FlugID"), QStringLiteral("Bitte geben Sie dir FLUGID ein:"));
     if (!flightText)
@@ -139,12 +140,21 @@ void frmMain::mnuTraiRace_Click()
                QString(), this);
         return;
     }
-    RunTrapped([&] {
+    const bool converted = RunTrapped([&] {
+        DbTransaction transaction;
+        ExecBound(QStringLiteral("UPDATE Flugdaten SET Konstatiert = Tr.Konstatiert, Sec = Tr.Sec, AntennenNr = Tr.AntennenNr "
+                                 "FROM Training AS Tr WHERE Flugdaten.FlugID = ? AND Flugdaten.TaubenNr = Tr.TaubenNr "
+                                 "AND Tr.TaubenNr NOT LIKE 'ID:%'"),
+                  {flightId});
         ExecBound(QStringLiteral("INSERT INTO Flugdaten (TaubenNr, FlugID, Gesetzt, Konstatiert, Sec, AntennenNr) "
                                  "SELECT TaubenNr, ?, ?, Konstatiert, Sec, AntennenNr FROM Training "
-                                 "WHERE TaubenNr NOT LIKE 'ID:%' ORDER BY rowid"),
-                  {flightId, DbDateTimeText(*basketed)});
+                                 "WHERE TaubenNr NOT LIKE 'ID:%' AND NOT EXISTS (SELECT 1 FROM Flugdaten AS F "
+                                 "WHERE F.FlugID = ? AND F.TaubenNr = Training.TaubenNr) ORDER BY rowid"),
+                  {flightId, DbDateTimeText(*basketed), flightId});
+        transaction.commit();
     });
+    if (converted)
+        RebuildKeptState(flightId);
 }
 
 void frmMain::mnuCOM_Click(int index)
@@ -194,6 +204,6 @@ void frmMain::mnuKoordinaten_Click()
 
 void frmMain::mnutaubenzusammenfuehren_Click()
 {
-    frmTaubenuebergeben dialog(*this, this);
-    dialog.exec();
+    if (ShowHandOverDialog(*this, this))
+        RebuildKeptState();
 }

@@ -82,6 +82,24 @@ void frmMain::StoreClockedCount()
     }
 }
 
+void frmMain::RebuildKeptState(std::optional<qint32> flightId)
+{
+    Receiver->Basketing.Forget();
+    // In a training CurrentFlightID is 0: a flight's entries are not what it shows.
+    if (flightId && *flightId != Global::CurrentFlightID)
+        return;
+    switch (CurrentMode()) {
+    case WorkMode::Basketing:
+        loadBasketing();
+        break;
+    case WorkMode::Clocking:
+        rebuildClocking();
+        break;
+    default:
+        break; // every mode entry builds what it keeps
+    }
+}
+
 bool frmMain::TimingDeviceStart(bool clockUnitWanted)
 {
     if (!clockUnitWanted) {

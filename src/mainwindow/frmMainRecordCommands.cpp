@@ -7,7 +7,6 @@
 #include "data/Global.h"
 #include "masterdata/frmSuchen.h"
 #include "masterdata/frmTaube.h"
-#include "masterdata/frmTaubenuebergeben.h"
 #include "masterdata/frmZuechter.h"
 #include "evaluation/frmFlug.h"
 #include "mainwindow/MainMenus.h"
@@ -124,7 +123,6 @@ void frmMain::attachRecordCommands()
     AddToolbarCommand(QStringLiteral("Antenne"), [this] { RestartTimingDevice(); });
     AddToolbarCommand(QStringLiteral("Zuordnen"), [this] { AssignReadRing(); });
     AddToolbarCommand(QStringLiteral("RingLoeschen"), [this] { RemoveRing(); });
-    AddMenuCommand(QStringLiteral("mnutaubenzusammenfuehren"), [this] { ShowHandOverDialog(*this, this); });
 }
 
 // The drop-down entries of "Suchen": the search follows the list that has the focus. An empty
@@ -205,6 +203,7 @@ void frmMain::deleteBreeder()
         return;
     // The breeder's pigeons stay; his id is never given to another breeder.
     RunTrapped([&id] { ExecBound(QStringLiteral("DELETE FROM Zuechter WHERE ID = ?"), {id->toLongLong()}); });
+    RebuildKeptState();
     RunTrapped([this] { ZListe_laden(0); });
 }
 
@@ -224,6 +223,7 @@ void frmMain::deletePigeon()
         ExecBound(QStringLiteral("DELETE FROM TAbstammung WHERE TID = ?"), {*nummer});
         transaction.commit();
     });
+    RebuildKeptState();
     RunTrapped([this] { TListe_laden(); });
 }
 

@@ -40,7 +40,6 @@ void frmMain::mnutraining_Click()
     TrainingInfoConfirmed = true;
     menuAction(QStringLiteral("mnuImport"))->setVisible(false);
     TrainingMode = true;
-    Global::TopListPrintedRows = 0;
     StartClocking();
 }
 

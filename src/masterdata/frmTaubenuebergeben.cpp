@@ -59,8 +59,8 @@ void frmTaubenuebergeben::cmdok_Click()
     accept();
 }
 
-void ShowHandOverDialog(MainWindowLink &main, QWidget *parent)
+bool ShowHandOverDialog(MainWindowLink &main, QWidget *parent)
 {
     frmTaubenuebergeben dialog(main, parent);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -24,5 +24,5 @@ private:
     QPushButton *cmdabbrechen = nullptr;
 };
 
-// Shows the hand-over dialog modally.
-void ShowHandOverDialog(MainWindowLink &main, QWidget *parent = nullptr);
+// Shows the hand-over dialog modally; true when pigeons were handed over.
+bool ShowHandOverDialog(MainWindowLink &main, QWidget *parent = nullptr);

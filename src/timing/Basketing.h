@@ -19,12 +19,13 @@ enum class BasketingOutcome { NotFound, NotPaid, Registered, ReadAgain };
 // The counts of a flight's entries that the basketing panel shows: the whole flight, and per
 // breeder. Kept while basketing goes on, so that a read costs the same for the last bird of the
 // day as for the first: rebuilt from the database when the basketing mode starts (and whenever a
-// read is for another flight), counted on as each new entry is committed. Whatever changes the
-// entries otherwise (basketing all, deleting all) rebuilds it.
+// read finds it forgotten or for another flight), counted on as each new entry is committed.
+// Whatever changes entries, pigeons or breeders otherwise has it rebuilt or forgotten.
 class BasketingTally
 {
 public:
     void Rebuild(qint32 flightId);
+    void Forget() { m_built = false; }
     bool IsFor(qint32 flightId) const { return m_built && m_flightId == flightId; }
     qint32 FlightId() const { return m_flightId; }
     int FlightCount() const { return m_flightCount; }

@@ -140,7 +140,8 @@ void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterv
     state.clockedCount = 0;
     state.withinPrizes = true;
     state.listEndWritten = false;
-    state.firstArrival = arrivals.isEmpty() ? QDateTime() : arrivals.first().konstatiert;
+    // The lag counts from the flight's first arrival, also from one of a pigeon no longer listed.
+    state.firstArrival = state.trainingMode ? QDateTime() : FirstStoredArrival(state.flightId);
     const ArrivalSettings settings = ReadArrivalSettings();
     bool antennaCounted = false;
     for (const ClockedArrival &arrival : arrivals) {

@@ -9,34 +9,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
-
-namespace {
-
-// Answers input boxes in turn: each text is typed and confirmed; an empty optional cancels.
-std::function<void(QDialog *)> InputAnswers(QList<std::optional<QString>> *answers)
-{
-    return [answers](QDialog *dialog) {
-        auto *input = qobject_cast<QInputDialog *>(dialog);
-        if (!input || answers->isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        const std::optional<QString> answer = answers->takeFirst();
-        if (!answer) {
-            input->reject();
-            return;
-        }
-        input->setTextValue(*answer);
-        input->accept();
-    };
-}
-
-} // namespace
 
 class MenuCommandsTest : public RecordCommandsTest
 {
@@ -347,6 +323,50 @@ TEST_F(MenuCommandsTest, ATrainingBecomesTheArrivalsOfAFlightOnlyForValidInput)
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Laufzeitfehler"))) << boxes.texts().first().toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten")).toInt(), 0);
+}
+
+// A pigeon keeps one entry per flight: converted twice, or into a flight it was basketed for, its
+// entry takes the arrival. A failure leaves the flight's entries as they were.
+TEST_F(MenuCommandsTest, ATrainingConvertedIntoAFlightLeavesOneEntryPerPigeon)
+{
+    const qint64 breeder = insertBreeder(QStringLiteral("Meier"));
+    insertPigeon(QStringLiteral("DV-1"), breeder);
+    insertPigeon(QStringLiteral("DV-2"), breeder);
+    const qint64 flight = insertFlight(QStringLiteral("Hannover"), QStringLiteral("2026-05-12 07:00:00"));
+    // Ring numbers compare without regard to case.
+    db.insert(QStringLiteral("Flugdaten"), {{"TaubenNr", "dv-1"}, {"FlugID", flight}, {"Gesetzt", "2026-05-11 18:00:00"}});
+    db.insert(QStringLiteral("Training"), {{"TaubenNr", "DV-2"}, {"Konstatiert", "2026-05-12 10:00:05"}, {"Sec", 12345.5}, {"AntennenNr", 2}});
+    db.insert(QStringLiteral("Training"), {{"TaubenNr", "DV-1"}, {"Konstatiert", "2026-05-12 10:00:07"}, {"Sec", 12345.25}, {"AntennenNr", 1}});
+    start();
+    auto convert = [&] {
+        QList<std::optional<QString>> answers = {QString::number(flight), QStringLiteral("12.05.2026 06:00")};
+        ModalWatcher watcher(InputAnswers(&answers));
+        window->mnuTraiRace_Click();
+        EXPECT_TRUE(answers.isEmpty());
+    };
+    auto entries = [&] {
+        QStringList rows;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT TaubenNr, Gesetzt, Konstatiert, Sec, AntennenNr FROM Flugdaten ORDER BY rowid"));
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                          q.value(3).toString(), q.value(4).toString());
+        return rows;
+    };
+    const QStringList once = {QStringLiteral("dv-1|2026-05-11 18:00:00|2026-05-12 10:00:07|12345.25|1"),
+                              QStringLiteral("DV-2|2026-05-12 06:00:00|2026-05-12 10:00:05|12345.5|2")};
+    convert();
+    EXPECT_EQ(entries(), once);
+    convert();
+    EXPECT_EQ(entries(), once);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    db.exec(QStringLiteral("UPDATE Flugdaten SET Konstatiert = NULL"));
+    db.exec(QStringLiteral("DELETE FROM Flugdaten WHERE TaubenNr = 'DV-2'"));
+    db.exec(QStringLiteral("CREATE TRIGGER NoNewEntry BEFORE INSERT ON Flugdaten BEGIN SELECT RAISE(ABORT, 'voll'); END"));
+    convert();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Laufzeitfehler"))) << boxes.texts().first().toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dv-1|2026-05-11 18:00:00||12345.25|1")});
 }
 
 TEST_F(MenuCommandsTest, ClosingWritesAndPlaysTheFarewellSound)

@@ -1,8 +1,9 @@
 // A whole race day in the main window with the clock unit on a pseudo-terminal: ten birds are
 // basketed (F4), the prize flight is clocked (F5) at 25 % prizes, twelve lines come in; then the
 // flight entries, the rank page, the live list's requests and the printed lines are checked, and
-// clocking is started again.
-#include "MainWindowTestKit.h"
+// clocking is started again. Then what basketing and clocking show after the commands that change
+// their rows: the flight's reset, the hand-over, the training-to-race command, master data.
+#include "RecordCommandsTestKit.h"
 
 #include "data/Regional.h"
 #include "data/Win1252.h"
@@ -10,6 +11,7 @@
 #include "publishing/LiveListClient.h"
 #include "publishing/PriceListUpload.h"
 #include "publishing/RankPage.h"
+#include "support/FileDialogRecorder.h"
 #include "support/FtpTestServer.h"
 #include "support/ClockUnitSimulator.h"
 #include "support/ShortDeviceWaits.h"
@@ -157,6 +159,32 @@ protected:
     }
 
     QString page() const { return Win1252::decode(db.read(QStringLiteral("Online.htm"))); }
+
+    // The column `column` of every row of both arrival lists.
+    QStringList listed(int column) const
+    {
+        QStringList cells;
+        for (const FlatList *list : {window->Top5Liste, window->Konstatierliste})
+            for (int row = 0; row < list->rowCount(); ++row)
+                cells << list->text(row, column);
+        return cells;
+    }
+
+    // Hands the pigeon over to `breeder` through the menu entry, chosen in the lists of master
+    // data as the operator left them.
+    void handOver(const QString &ring, const QString &breeder)
+    {
+        ASSERT_TRUE(window->SelectBreeder(
+            db.scalar(QStringLiteral("SELECT ZuechterID FROM Tauben WHERE Nummer=?"), {ring}).toInt()));
+        ASSERT_TRUE(window->SelectPigeon(ring));
+        ModalWatcher watcher([breeder](QDialog *dialog) {
+            auto *breeders = dialog->findChild<QListWidget *>(QStringLiteral("lstZliste"));
+            breeders->setCurrentItem(breeders->findItems(breeder, Qt::MatchExactly).value(0));
+            dialog->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+        });
+        window->menuAction(QStringLiteral("mnutaubenzusammenfuehren"))->trigger();
+        ASSERT_EQ(watcher.seen, QStringList{QStringLiteral("frmTaubenuebergeben")});
+    }
 
     void runRaceDay(const QString &nurPreiseHtm, const QString &expectedPage);
 
@@ -310,6 +338,211 @@ TEST_F(RaceDayTest, ResettingTheBasketingDeletesTheFlightFromTheLiveList)
     EXPECT_EQ(server.received.value(0).field("hsh"), Sha1Hex("delp" + Account + QString::number(flight) + "qamrid"));
     EXPECT_TRUE(window->Timer1->isActive());
 }
+
+// A bird that arrives while the message of the flight's reset is open is the first of the
+// cleared flight: it is listed alone, with no lag behind the birds whose arrivals were cleared.
+TEST_F(RaceDayTest, AnArrivalWhileTheResetMessageIsOpenIsTheFirstOfTheClearedFlight)
+{
+    start();
+    basketTenBirds();
+    window->Comm->close();
+    startClocking();
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 0), 0));
+    ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 5, 0), 0));
+    ASSERT_EQ(listed(2).size(), 2);
+
+    QStringList listedWhileOpen;
+    QString countWhileOpen;
+    const MsgBoxAnswerer recorder = SetMsgBoxAnswerer([&](const MsgBoxRequest &request) {
+        if (request.buttons.testFlag(QMessageBox::Yes))
+            return QMessageBox::Yes;
+        EXPECT_TRUE(sendLine(chipOf(3), QTime(11, 0, 0), 0));
+        listedWhileOpen = ListRows(window->Top5Liste) + ListRows(window->Konstatierliste);
+        countWhileOpen = window->GesamtKonstatiert->text();
+        return QMessageBox::Ok;
+    });
+    chooseTheFlight();
+    window->menuAction(QStringLiteral("mnuAnkunftdel"))->trigger();
+    SetMsgBoxAnswerer(recorder);
+
+    EXPECT_EQ(flightEntries().value(2), QStringLiteral("DV-0815-24-003|2024-05-24 11:00:00|12345.00|1|"));
+    const QStringList only = {QStringLiteral("|1|DV-0815-24-003|Meier|11:00:00,00|1250,000|1")};
+    EXPECT_EQ(listedWhileOpen, only);
+    EXPECT_EQ(countWhileOpen, QStringLiteral("1"));
+    EXPECT_EQ(ListRows(window->Top5Liste) + ListRows(window->Konstatierliste), only) << "clocking started again";
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("1"));
+    ASSERT_TRUE(sendLine(chipOf(4), QTime(11, 0, 30), 0));
+    EXPECT_EQ(flightEntries().value(3), QStringLiteral("DV-0815-24-004|2024-05-24 11:00:30|12345.00|1|+00:00:30"));
+}
+
+// A pigeon handed over to another breeder while its flight is basketed or clocked: the basketing
+// list and the counts the reads carry on, the arrival lists, the rank page and the live list all
+// show it with its new breeder.
+TEST_F(RaceDayTest, APigeonHandedOverDuringBasketingAndClockingShowsItsNewBreeder)
+{
+    setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("False"));
+    start();
+    window->mnuErfassen_Click();
+    window->Comm->close();
+    boxes.shown.clear();
+    basketTenBirds();
+
+    const QString obrien = QStringLiteral("O'Brien & Söhne");
+    handOver(ringOf(1), obrien);
+    EXPECT_EQ(window->EinsatzListe->text(window->EinsatzListe->findRow(2, ringOf(1)), 1), obrien);
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(5, 30, 0), 0)); // read again
+    EXPECT_EQ(window->Zuechtername->text(), QStringLiteral(" ") + obrien);
+    EXPECT_EQ(window->TaubenGesamt->text(), QStringLiteral("6"));
+    EXPECT_EQ(window->TaubenGesetzt->text(), QStringLiteral("6"));
+    EXPECT_EQ(window->GesamtGesetzt->text(), QStringLiteral("10"));
+
+    window->Comm->close();
+    startClocking();
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 0), 0));
+    ASSERT_TRUE(sendLine(chipOf(3), QTime(10, 0, 5), 0));
+    ASSERT_EQ(listed(3), (QStringList{obrien, QStringLiteral("Meier")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
+    server.received.clear();
+
+    handOver(ringOf(1), QStringLiteral("Meier"));
+    EXPECT_EQ(listed(3), (QStringList{QStringLiteral("Meier"), QStringLiteral("Meier")}));
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("2"));
+    EXPECT_FALSE(page().contains(QStringLiteral("O'Brien")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
+    EXPECT_EQ(server.kinds(), (QStringList{"ka", "f", "tn", "t"}));
+    EXPECT_TRUE(server.received.value(2).field("kstring").startsWith(ringOf(1) + QStringLiteral("______Meier_")))
+        << server.received.value(2).field("kstring").toStdString();
+
+    ASSERT_TRUE(sendLine(chipOf(5), QTime(10, 1, 0), 0));
+    EXPECT_EQ(flightEntries().value(4), QStringLiteral("DV-0815-24-005|2024-05-24 10:01:00|12345.00|1|+00:01:00"));
+    EXPECT_EQ(listed(1), (QStringList{"1", "2", "3"}));
+}
+
+// A training turned into the race its pigeons were basketed for, twice: each pigeon is clocked
+// once, and the next bird's lag counts from the first of them.
+TEST_F(RaceDayTest, ATrainingTurnedIntoTheBasketedRaceListsEachPigeonOnce)
+{
+    setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("False"));
+    start();
+    basketTenBirds();
+    AnswerNextModal([](QWidget *modal) {
+        modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->setText(QStringLiteral("Wiesbaden"));
+        modal->findChild<QLineEdit *>(QStringLiteral("txtEntfernung"))->setText(QStringLiteral("1000"));
+        modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+    });
+    window->mnutraining_Click();
+    ASSERT_TRUE(window->TrainingMode);
+    ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 0, 0), 0));
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 30), 0));
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Training")).toInt(), 2);
+    for (int run = 1; run <= 2; ++run) {
+        QList<std::optional<QString>> answers = {QString::number(flight), QStringLiteral("24.05.2024 05:00")};
+        ModalWatcher watcher(InputAnswers(&answers));
+        ASSERT_TRUE(window->Menus->trigger(QStringLiteral("mnuTraiRace"))); // Ctrl+Alt+J in the clocking list
+        EXPECT_TRUE(answers.isEmpty()) << run;
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flight}).toInt(), 10);
+
+    window->Comm->close();
+    startClocking();
+    EXPECT_EQ(listed(2), (QStringList{ringOf(2), ringOf(1)}));
+    EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("2"));
+    ASSERT_TRUE(sendLine(chipOf(3), QTime(10, 1, 0), 0));
+    EXPECT_EQ(flightEntries().value(2), QStringLiteral("DV-0815-24-003|2024-05-24 10:01:00|12345.00|1|+00:01:00"));
+    EXPECT_EQ(listed(2), (QStringList{ringOf(2), ringOf(1), ringOf(3)}));
+}
+
+// Master data changed while a flight is basketed and clocked (a pigeon or a breeder deleted, a
+// pigeon moved to another breeder by an import): back in basketing and clocking, the counts and
+// lists are those of the database, and the next arrival's lag counts from its first bird.
+enum class MasterDataChange { DeletePigeon, DeleteBreeder, Import };
+std::string changeName(MasterDataChange change)
+{
+    return change == MasterDataChange::DeletePigeon ? "DeletePigeon" : change == MasterDataChange::DeleteBreeder ? "DeleteBreeder" : "Import";
+}
+
+class MasterDataChangeTest : public RaceDayTest, public ::testing::WithParamInterface<MasterDataChange>
+{
+protected:
+    void change()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->mnuErfassen_Click();
+        const int obrien = db.scalar(QStringLiteral("SELECT ID FROM Zuechter WHERE Name LIKE 'O''Brien%'")).toInt();
+        ASSERT_TRUE(window->SelectBreeder(obrien));
+        boxes.answers = {QMessageBox::Yes};
+        if (GetParam() == MasterDataChange::Import) {
+            db.write(QStringLiteral("move.csv"), Win1252::encodeLines({ringOf(1) + QStringLiteral(";O'Brien & Söhne;Irland;") + chipOf(1) + QStringLiteral(";;")}));
+            FileDialogRecorder dialogs;
+            dialogs.answers = {db.file(QStringLiteral("move.csv"))};
+            boxes.answers = {QMessageBox::No}; // the existing master data stay
+            window->menuAction(QStringLiteral("mnuImport"))->trigger();
+            ASSERT_EQ(db.scalar(QStringLiteral("SELECT ZuechterID FROM Tauben WHERE Nummer=?"), {ringOf(1)}).toInt(), obrien);
+            return;
+        }
+        QTreeWidget *list = GetParam() == MasterDataChange::DeletePigeon ? window->TListe : window->ZListe;
+        if (list == window->TListe)
+            ASSERT_TRUE(window->SelectPigeon(ringOf(2)));
+        list->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(window->focusWidget(), list);
+        window->ToolBar->click(QStringLiteral("Loeschen"));
+        ASSERT_EQ(db.scalar(GetParam() == MasterDataChange::DeletePigeon
+                                ? QStringLiteral("SELECT COUNT(*) FROM Tauben WHERE Nummer='DV-0815-24-002'")
+                                : QStringLiteral("SELECT COUNT(*) FROM Zuechter WHERE Name LIKE 'O''Brien%'")).toInt(), 0);
+    }
+
+    // The breeder's name of each ring, as the database holds it (empty without a breeder).
+    QStringList breedersOf(const QStringList &rings) const
+    {
+        QStringList names;
+        for (const QString &ring : rings)
+            names << db.scalar(QStringLiteral("SELECT Z.Name FROM Tauben AS T LEFT JOIN Zuechter AS Z ON Z.ID=T.ZuechterID "
+                                              "WHERE T.Nummer=?"), {ring}).toString();
+        return names;
+    }
+    int basketedOfBreederOf(const QString &ring) const
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tauben AS T JOIN Flugdaten AS F ON F.TaubenNr=T.Nummer "
+                                        "WHERE F.FlugID=? AND T.ZuechterID=(SELECT ZuechterID FROM Tauben WHERE Nummer=?)"),
+                         {flight, ring}).toInt();
+    }
+};
+
+TEST_P(MasterDataChangeTest, BasketingAndClockingShowWhatTheDatabaseSays)
+{
+    setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("False"));
+    start();
+    basketTenBirds();
+    startClocking();
+    ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 0, 0), 0));
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 30), 0));
+    change();
+
+    chooseTheFlight();
+    window->mnuEinsetzen_Click();
+    ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Basketing);
+    EXPECT_EQ(window->GesamtGesetzt->text().toInt(),
+              db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flight}).toInt());
+    for (int row = 0; row < window->EinsatzListe->rowCount(); ++row)
+        EXPECT_EQ(window->EinsatzListe->text(row, 1), breedersOf({window->EinsatzListe->text(row, 2)}).value(0)) << row;
+    ASSERT_TRUE(sendLine(chipOf(1), QTime(5, 30, 0), 0)); // read again
+    EXPECT_EQ(window->TaubenGesetzt->text().toInt(), basketedOfBreederOf(ringOf(1)));
+
+    startClocking();
+    EXPECT_EQ(listed(3), breedersOf(listed(2)));
+    EXPECT_EQ(window->GesamtKonstatiert->text().toInt(), listed(2).size());
+    ASSERT_TRUE(sendLine(chipOf(5), QTime(10, 1, 0), 0));
+    EXPECT_EQ(flightEntries().value(4), QStringLiteral("DV-0815-24-005|2024-05-24 10:01:00|12345.00|1|+00:01:00"));
+    EXPECT_EQ(listed(3), breedersOf(listed(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MasterDataChangeTest,
+                         ::testing::Values(MasterDataChange::DeletePigeon, MasterDataChange::DeleteBreeder,
+                                           MasterDataChange::Import),
+                         [](const ::testing::TestParamInfo<MasterDataChange> &info) { return changeName(info.param); });
 
 TEST_F(RaceDayTest, TheWindowInClockingModeOfAPrizeFlight)
 {

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 // While it lives, every modal dialog that opens is handed to `answer` (which must close it);
 // the object names of the dialogs seen are kept. Without an answer a dialog is rejected.
@@ -42,6 +45,25 @@ private:
     QTimer m_timer;
     QDialog *m_handling = nullptr;
 };
+
+// Answers input boxes in turn: each text is typed and confirmed; an empty optional cancels.
+inline std::function<void(QDialog *)> InputAnswers(QList<std::optional<QString>> *answers)
+{
+    return [answers](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        if (!input || answers->isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        const std::optional<QString> answer = answers->takeFirst();
+        if (!answer) {
+            input->reject();
+            return;
+        }
+        input->setTextValue(*answer);
+        input->accept();
+    };
+}
 
 // The main window in master-data mode with the focus on one of its lists.
 class RecordCommandsTest : public MainWindowTest
