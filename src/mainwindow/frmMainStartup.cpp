@@ -77,7 +77,9 @@ bool frmMain::Form_Load()
         Global::FtpHangUp = ReadFtpHangUp();
     });
     ignoringErrors([] { Global::MetricUnits = ReadMetricUnits(); });
-    ShowOverviewCounts();
+    // Without its database the program can't be used: start-up ends it. A later refresh only reports.
+    if (!ShowOverviewCounts())
+        close();
     m_loaded = !m_unloaded;
     return m_loaded;
 }
