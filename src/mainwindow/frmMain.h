@@ -341,6 +341,7 @@ private:
     void deleteFlight();
     void deleteSavedTraining();
     void RestartTimingDevice();
+    void TimingLineLost();
     void AssignReadRing();
     void RemoveRing();
     void SearchInList(QTreeWidget *list);
@@ -369,6 +370,7 @@ private:
     bool m_overviewFailed = false;   // the last refresh of the counts could not open the database
     bool m_leftForOwnWindow = false; // the window last lost the activation to another of the program's windows
     bool m_loaded = false;
+    bool m_timingLineLost = false; // reported; cleared when the timing port opens again
     std::function<void()> m_settingsDialog;
     frmAuswahl *m_flightChoice = nullptr; // made on first use, kept for the whole run
     bool m_printingArrivals = false;      // a "Top25" printout is running
