@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // German and English names, in the same order.
@@ -54,6 +57,42 @@ bool layDownFiles(const QDir &folder, QString *error)
         && writeFile(folder.filePath(QString::fromLatin1(LanguageFileName)), DeliveredLanguageIni(), error)
         && writeFile(folder.filePath(QStringLiteral("landlist.txt")), DeliveredCountryList(), error)
         && writeFile(folder.filePath(QStringLiteral("landlistint.txt")), DeliveredInternationalCountryList(), error);
+}
+
+// A folder holding any of these has been used by the program: a missing Data.mdb there is a
+// fault to report, never a reason to lay down a new database.
+const char *const ProgramFilesInUse[] = {"Data.mdb",       SettingsFileName, FtpSettingsFileName,
+                                         LanguageFileName, "landlist.txt",   "landlistint.txt"};
+
+bool inUse(const QDir &folder)
+{
+    return std::any_of(std::begin(ProgramFilesInUse), std::end(ProgramFilesInUse),
+                       [&folder](const char *name) { return QFileInfo::exists(folder.filePath(QString::fromLatin1(name))); });
+}
+
+// The files are made in a hidden folder inside `folder` and moved into place one by one, never
+// over an existing file; when one can't be moved, those already moved are taken away again.
+bool layDownInto(const QDir &folder, QString *error)
+{
+    QTemporaryDir staging(folder.filePath(QStringLiteral(".install-XXXXXX")));
+    if (!staging.isValid()) {
+        *error = QDir::toNativeSeparators(folder.path()) + QStringLiteral(": ") + staging.errorString();
+        return false;
+    }
+    const QDir made(staging.path());
+    if (!layDownFiles(made, error))
+        return false;
+    QStringList moved;
+    for (const QString &name : made.entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::rename(made.filePath(name), folder.filePath(name))) {
+            *error = QDir::toNativeSeparators(folder.filePath(name)) + QStringLiteral(": cannot be created");
+            for (const QString &back : moved)
+                QFile::remove(folder.filePath(back));
+            return false;
+        }
+        moved << name;
+    }
+    return true;
 }
 
 } // namespace
@@ -99,28 +138,20 @@ bool CreateDeliveredDatabase(const QString &path, DbError *error)
 bool InstallProgramFolder(const QString &folder, QString *error)
 {
     const QFileInfo target(folder);
-    if (target.isDir())
-        return true;
-    if (target.exists()) {
+    if (target.exists() && !target.isDir()) {
         *error = QDir::toNativeSeparators(folder) + QStringLiteral(": not a folder");
         return false;
     }
-    if (!QDir().mkpath(target.absolutePath())) {
-        *error = QDir::toNativeSeparators(target.absolutePath()) + QStringLiteral(": cannot be created");
-        return false;
-    }
-    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                          + QStringLiteral("-install-XXXXXX"));
-    if (!staging.isValid()) {
-        *error = staging.errorString();
-        return false;
-    }
-    if (!layDownFiles(QDir(staging.path()), error))
-        return false;
-    if (!QDir().rename(staging.path(), target.absoluteFilePath())) {
+    if (target.isDir() && inUse(QDir(folder)))
+        return true;
+    const bool made = !target.exists();
+    if (made && !QDir().mkpath(target.absoluteFilePath())) {
         *error = QDir::toNativeSeparators(folder) + QStringLiteral(": cannot be created");
         return false;
     }
-    staging.setAutoRemove(false);
-    return true;
+    if (layDownInto(QDir(target.absoluteFilePath()), error))
+        return true;
+    if (made)
+        QDir().rmdir(target.absoluteFilePath());
+    return false;
 }

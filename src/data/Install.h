@@ -4,11 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
-// A new program folder: when `folder` does not exist yet, it is made with the delivered files
+// A new program folder: when `folder` does not exist yet, or holds none of the program's files
+// (Data.mdb, the settings files, the country lists), the delivered files are laid down in it
 // (Data.mdb with the base tables, Corvana.ini, language.ini, landlist.txt, landlistint.txt).
-// The files are laid down in a sibling folder first and moved into place in one step, so a
-// failed installation leaves no half-filled program folder. An existing folder is left alone.
-// Returns false with the cause in `error` when the folder could not be made.
+// Nothing is laid down beside a file of the program, so a missing Data.mdb in a folder that has
+// been used is reported when the database is opened. The files are made apart and moved into
+// place; a failed installation leaves neither a half-filled folder nor a folder it made.
+// Returns false with the cause in `error` when the files could not be laid down.
 bool InstallProgramFolder(const QString &folder, QString *error);
 
 // Creates a new database file at `path` holding the base tables. The file must not exist.

@@ -2,13 +2,30 @@
 
 #include <QLabel>
 
-PanelStatusBar::PanelStatusBar(QWidget *parent) : QStatusBar(parent), m_simpleLabel(new QLabel(this))
+PanelStatusBar::PanelStatusBar(QWidget *parent)
+    : QStatusBar(parent), m_simpleLabel(new QLabel(this)), m_alertLabel(new QLabel(this))
 {
     setSizeGripEnabled(false);
     setFixedHeight(24);
     m_simpleLabel->setObjectName(QStringLiteral("SimpleText"));
     addWidget(m_simpleLabel, 1);
+    m_alertLabel->setObjectName(QStringLiteral("AlertText"));
+    m_alertLabel->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; font-weight: bold; padding: 0 4px; }"));
+    m_alertLabel->hide();
+    addPermanentWidget(m_alertLabel);
     applyStyle();
+}
+
+QString PanelStatusBar::alertText() const
+{
+    return m_alertLabel->text();
+}
+
+void PanelStatusBar::setAlertText(const QString &text)
+{
+    m_alertLabel->setText(text);
+    m_alertLabel->setToolTip(text); // the whole text, where the bar cuts it
+    m_alertLabel->setVisible(!text.isEmpty());
 }
 
 void PanelStatusBar::setSimpleStyle(bool simple)

@@ -19,6 +19,10 @@ public:
     QString simpleText() const;
     void setSimpleText(const QString &text);
 
+    // A warning at the right end, shown in either style until it is emptied.
+    QString alertText() const;
+    void setAlertText(const QString &text);
+
     // Panels are numbered from 1, as the window's code counts them.
     void clearPanels();
     void addPanel(bool spring);
@@ -31,5 +35,6 @@ private:
 
     bool m_simple = false;
     QLabel *m_simpleLabel;
+    QLabel *m_alertLabel;
     QList<QLabel *> m_panels;
 };

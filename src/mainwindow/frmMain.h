@@ -111,7 +111,8 @@ public:
     void Reiseplan_laden(qint32 flightID) override;
     void ZListe_ItemClick(QTreeWidgetItem *item);
     bool SelectFlight();
-    void ShowOverviewCounts();
+    // False when the database could not be opened (its message has been shown).
+    bool ShowOverviewCounts();
     bool OpenDB();
     void CloseDB();
     bool Exist(const QString &path, bool dirs = false) const;
@@ -348,6 +349,7 @@ private:
     void deleteFlight();
     void deleteSavedTraining();
     void RestartTimingDevice();
+    void TimingLineLost();
     void AssignReadRing();
     void RemoveRing();
     void SearchInList(QTreeWidget *list);
@@ -373,7 +375,10 @@ private:
     bool m_fillingLists = false;
     bool m_unloaded = false;
     bool m_countingOverview = false;
+    bool m_overviewFailed = false;   // the last refresh of the counts could not open the database
+    bool m_leftForOwnWindow = false; // the window last lost the activation to another of the program's windows
     bool m_loaded = false;
+    bool m_timingLineLost = false; // reported; cleared when the timing port opens again
     std::function<void()> m_settingsDialog;
     frmAuswahl *m_flightChoice = nullptr; // made on first use, kept for the whole run
     bool m_printingArrivals = false;      // a "Top25" printout is running

@@ -318,16 +318,15 @@ void frmMain::loadSavedTrainings()
     }
 }
 
-void frmMain::ShowOverviewCounts()
+bool frmMain::ShowOverviewCounts()
 {
     if (m_countingOverview || m_unloaded)
-        return;
+        return true;
     m_countingOverview = true;
     QApplication::processEvents();
     if (!OpenDB()) {
         m_countingOverview = false;
-        close();
-        return;
+        return false;
     }
     const QList<QPair<QString, QString>> rows = {{QStringLiteral("Züchter"), QStringLiteral("Zuechter")},
                                                  {QStringLiteral("Tauben"), QStringLiteral("Tauben")},
@@ -347,6 +346,7 @@ void frmMain::ShowOverviewCounts()
     lblZEPoverview->setText(names);
     lblanz->setText(counts);
     m_countingOverview = false;
+    return true;
 }
 
 // --- MainWindowLink ------------------------------------------------------------------------------

@@ -15,11 +15,14 @@
 #include "mainwindow/frmeingabebox.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
+#include "timing/KavroCom.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <optional>
@@ -121,6 +124,11 @@ void frmMain::attachRecordCommands()
     ToolBar->setMenuCommand(QStringLiteral("Suchen"), QStringLiteral("ZSuchen"), [this] { SearchInList(ZListe); });
     ToolBar->setMenuCommand(QStringLiteral("Suchen"), QStringLiteral("TSuchen"), [this] { SearchInList(TListe); });
     AddToolbarCommand(QStringLiteral("Antenne"), [this] { RestartTimingDevice(); });
+    connect(Comm, &SerialControl::lineLost, this, &frmMain::TimingLineLost);
+    connect(Comm, &SerialControl::opened, this, [this] {
+        m_timingLineLost = false;
+        StatusBar->setAlertText(QString());
+    });
     AddToolbarCommand(QStringLiteral("Zuordnen"), [this] { AssignReadRing(); });
     AddToolbarCommand(QStringLiteral("RingLoeschen"), [this] { RemoveRing(); });
 }
@@ -266,6 +274,41 @@ void frmMain::RestartTimingDevice()
         Comm->close();
     TimingDeviceStart(clockUnit);
     StatusBar->setSimpleStyle(false);
+}
+
+// The line of the timing device went away while it was in use (an adapter pulled, a cable loose)
+// and the port has been closed. Until the device is started again nothing is registered, so the
+// operator is told at once: in the status bar until the port opens again, and once in a box.
+void frmMain::TimingLineLost()
+{
+    if (m_timingLineLost || m_unloaded)
+        return;
+    m_timingLineLost = true;
+    const QString device = (KavroCom::ClockUnitSettingsSet(*Comm) ? QStringLiteral("QX4400")
+                                                                  : Translate(QStringLiteral("Lesegerät")))
+                           + QStringLiteral(": ") + Comm->devicePath();
+    StatusBar->setAlertText(Translate(QStringLiteral("Verbindung zum Zeitmessgerät unterbrochen")) + QStringLiteral(" - ")
+                            + device);
+    const WorkMode mode = CurrentMode();
+    const QString entryName = mode == WorkMode::MasterData ? QStringLiteral("mnuErfassen")
+                              : mode == WorkMode::Basketing ? QStringLiteral("mnuEinsetzen")
+                              : mode != WorkMode::Clocking  ? QString()
+                              : TrainingMode                ? QStringLiteral("mnutraining")
+                                                            : QStringLiteral("mnuPreisflug");
+    const QAction *entry = entryName.isEmpty() ? nullptr : menuAction(entryName);
+    const QString crLf = QStringLiteral("\r\n");
+    const QString whatToDo =
+        entry ? Translate(QStringLiteral("Schliessen Sie das Gerät wieder an und starten Sie es dann mit der Schaltfläche "
+                                         "\"Antenne aktivieren\" (F12) oder mit dem Menüpunkt"))
+                    + QStringLiteral(" \"") + QString(entry->text()).remove(QLatin1Char('&')) + QStringLiteral("\" (")
+                    + entry->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(").")
+              : Translate(QStringLiteral("Schliessen Sie das Gerät wieder an. Es wird mit der nächsten Betriebsart "
+                                         "gestartet, die es braucht."));
+    const QString text = Translate(QStringLiteral("Die Verbindung zum Zeitmessgerät ist unterbrochen!")) + crLf + device
+                         + crLf + crLf + Translate(QStringLiteral("Bis es wieder gestartet ist, werden keine Tauben erfasst."))
+                         + crLf + whatToDo;
+    // Shown from the event loop, not inside the port's own handling of the failure.
+    QTimer::singleShot(0, this, [text] { MsgBox(text, QMessageBox::Warning); });
 }
 
 bool frmMain::moveRingTo(const QString &code, const QString &nummer)

@@ -201,10 +201,17 @@ void frmMain::markFocusedList(QTreeWidget *focused)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // The window itself has the focus only on the start board, where no list can take it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded && !m_unloaded
-        && CurrentMode() == WorkMode::StartBoard)
-        ShowOverviewCounts();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_leftForOwnWindow = QApplication::activeWindow() != nullptr;
+        return;
+    }
+    // The window itself has the focus only on the start board, where no list can take it. After a
+    // failed refresh, the activation its own message box gives back refreshes nothing: it would
+    // show the box again at once, for ever.
+    if (m_loaded && !m_unloaded && CurrentMode() == WorkMode::StartBoard && !(m_overviewFailed && m_leftForOwnWindow))
+        m_overviewFailed = !ShowOverviewCounts();
 }
 
 // --- Timers --------------------------------------------------------------------------------------

@@ -80,7 +80,9 @@ bool frmMain::Form_Load()
     ignoringErrors([] { Global::MetricUnits = ReadMetricUnits(); });
     // A report password kept as plain text is stored scrambled at once.
     ignoringErrors([] { ReportFtpPassword(); });
-    ShowOverviewCounts();
+    // Without its database the program can't be used: start-up ends it. A later refresh only reports.
+    if (!ShowOverviewCounts())
+        close();
     m_loaded = !m_unloaded;
     return m_loaded;
 }

@@ -131,12 +131,16 @@ void SerialControl::open()
     m_port.setStopBits(s.stopBits);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_buffer.clear();
-    if (m_port.open(QIODevice::ReadWrite))
+    bool succeeded = m_port.open(QIODevice::ReadWrite);
+    if (!succeeded) {
+        const bool settingsRefused =
+            m_port.error() != QSerialPort::DeviceNotFoundError && m_port.error() != QSerialPort::PermissionError;
+        succeeded = settingsRefused && resetLine(m_devicePath) && m_port.open(QIODevice::ReadWrite);
+    }
+    if (succeeded) {
+        emit opened();
         return;
-    const bool settingsRefused =
-        m_port.error() != QSerialPort::DeviceNotFoundError && m_port.error() != QSerialPort::PermissionError;
-    if (settingsRefused && resetLine(m_devicePath) && m_port.open(QIODevice::ReadWrite))
-        return;
+    }
     const QString why = QStringLiteral("%1: %2").arg(m_devicePath, m_port.errorString());
     switch (m_port.error()) {
     case QSerialPort::DeviceNotFoundError: fail(SerialError::InvalidPortNumber, why);
@@ -291,6 +295,7 @@ void SerialControl::judgeReadFailure()
     m_bytesAtLastReadFailure = m_bytesArrived;
     if (lineHungUp() || !bytesSinceLastFailure) {
         close();
+        emit lineLost();
         return;
     }
     m_port.clearError();

@@ -77,6 +77,10 @@ public:
 
 signals:
     void received();
+    // The port was opened.
+    void opened();
+    // The device went away (the line hung up, or reading kept failing): the port has been closed.
+    void lineLost();
 
 private:
     void onReadyRead();

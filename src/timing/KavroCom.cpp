@@ -95,10 +95,15 @@ QString CommDevicePath(int number)
     return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
 }
 
+bool ClockUnitSettingsSet(const SerialControl &port)
+{
+    return port.inputMode() == SerialControl::TextMode
+           && port.settings().compare(QLatin1String(ClockUnitPortSettings), Qt::CaseInsensitive) == 0;
+}
+
 bool ClockUnitSettingsHeld(const SerialControl &port)
 {
-    return port.isOpen() && port.inputMode() == SerialControl::TextMode
-           && port.settings().compare(QLatin1String(ClockUnitPortSettings), Qt::CaseInsensitive) == 0;
+    return port.isOpen() && ClockUnitSettingsSet(port);
 }
 
 bool OpenTimingPort(bool forceReader)

@@ -70,8 +70,10 @@ void ResetDeviceState();
 // binary input, threshold 20) on port [Options] COM. Shows a message and returns false when it
 // cannot.
 bool OpenTimingPort(bool forceReader);
-// The clock unit's line settings, and whether an open port holds them (text input).
+// The clock unit's line settings; whether the port is set up with them (text input), and whether
+// it is also open.
 inline constexpr char ClockUnitPortSettings[] = "38400,n,8,1";
+bool ClockUnitSettingsSet(const SerialControl &port);
 bool ClockUnitSettingsHeld(const SerialControl &port);
 
 // Opens the print-forwarding port: [Options] Com (kept when 0), "38400,n,8,1" text input for

@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "data/Win1252.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,64 @@ TEST_F(InstallTest, ExistingFolderIsLeftAsItIs)
 
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Corvana.ini"});
     EXPECT_EQ(parent.read(QStringLiteral("Corvana/Corvana.ini")), "[Options]\r\nOver=LG\r\n");
+}
+
+// An existing folder that holds none of the program's files is laid down as a new one; one that
+// holds any of them keeps what it holds and gets no database of its own.
+TEST_F(InstallTest, ExistingFolderIsLaidDownOnlyWhenItHoldsNoFileOfTheProgram)
+{
+    const struct
+    {
+        const char *holds; // file name, or "" for an empty folder
+        bool laidDown;
+    } cases[] = {
+        {"", true},
+        {"notes.txt", true},
+        {"Corvana.ini", false},
+        {"FTP_Dir.ini", false},
+        {"language.ini", false},
+        {"landlist.txt", false},
+    };
+    const QStringList delivered{"Corvana.ini", "Data.mdb", "landlist.txt", "landlistint.txt", "language.ini"};
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.holds);
+        const QString folder = parent.file(QStringLiteral("case-") + (name.isEmpty() ? QStringLiteral("empty") : name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!name.isEmpty())
+            parent.write(QDir(parent.path()).relativeFilePath(folder) + QLatin1Char('/') + name, "kept");
+        QString error;
+
+        EXPECT_TRUE(InstallProgramFolder(folder, &error)) << c.holds << ": " << error.toStdString();
+
+        QStringList expected = c.laidDown ? delivered : QStringList();
+        if (!name.isEmpty() && !expected.contains(name))
+            expected << name;
+        expected.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' ')),
+                  expected.join(QLatin1Char(' ')))
+            << c.holds;
+        if (!name.isEmpty())
+            EXPECT_EQ(fileBytes(QDir(folder).filePath(name)), "kept") << c.holds;
+        if (c.laidDown) {
+            SetProgramFolder(folder);
+            EXPECT_TRUE(OpenDB()) << c.holds;
+            CloseDB();
+        }
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(InstallTest, AFolderThatCannotTakeTheFilesIsLeftEmpty)
+{
+    const QString folder = parent.file(QStringLiteral("Corvana"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    {
+        const ReadOnlyFolder readOnly(folder);
+        EXPECT_FALSE(InstallProgramFolder(folder, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(InstallTest, FileInPlaceOfTheFolderIsRefused)

@@ -3,6 +3,7 @@
 #include "mainwindow/Lamp.h"
 #include "mainwindow/frmAbout.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -168,6 +169,47 @@ TEST_F(MainWindowTest, TheAboutBoxOpensTranslatedAnyNumberOfTimes)
         EXPECT_EQ(button, QStringLiteral("Close"));
         EXPECT_TRUE(version.startsWith(QStringLiteral("Version "))) << version.toStdString();
     }
+}
+
+namespace {
+void activate(frmMain &window)
+{
+    window.activateWindow();
+    QTest::qWaitFor([&] { return window.isActiveWindow(); }, 1000);
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&window, &activation);
+}
+} // namespace
+
+// Only start-up ends the program without its database; a refresh reports the failure and the
+// window stays, counting again once the file is back.
+TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedOnActivationIsReportedAndTheWindowStays)
+{
+    start();
+    insertBreeder(QStringLiteral("Neu"));
+    const QString file = db.file(QStringLiteral("Data.mdb"));
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+    activate(*window);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Fehler beim oeffnen der Datenbank!\r\n")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CurrentMode(), frmMain::WorkMode::StartBoard);
+
+    // On a desktop the closed message box gives the activation back to the window: that must not
+    // show the message again (and again). Coming back from elsewhere tries once more.
+    QWidget box;
+    QApplication::setActiveWindow(&box);
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(boxes.shown.size(), 1);
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(boxes.shown.size(), 2);
+
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".away"), file));
+    activate(*window);
+    EXPECT_EQ(window->lblanz->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("   1"));
+    EXPECT_EQ(boxes.shown.size(), 2);
+    EXPECT_TRUE(window->DatabaseOpen());
 }
 
 TEST_F(MainWindowTest, TheStartBoardCountsAgainWhenTheWindowIsActivated)

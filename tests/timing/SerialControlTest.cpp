@@ -143,12 +143,23 @@ TEST(SerialControlDevice, AMissingDeviceIsRefused)
 TEST(SerialControlDevice, PortClosesWhenTheDeviceGoesAway)
 {
     SerialControl port;
+    int opened = 0;
+    int lost = 0;
+    QObject::connect(&port, &SerialControl::opened, [&] { ++opened; });
+    QObject::connect(&port, &SerialControl::lineLost, [&] { ++lost; });
     auto device = std::make_unique<OperatingUnitSimulator>();
     port.setDevicePath(device->portPath());
     port.setRThreshold(1);
     port.open();
+    EXPECT_EQ(opened, 1);
+    port.close();
+    port.open();
+    EXPECT_EQ(lost, 0) << "closed by the program";
     device.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !port.isOpen(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(opened, 2);
 }
 
 // The event loop may hand the port a read notice for bytes a wait has already taken; the empty
