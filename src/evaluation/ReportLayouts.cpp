@@ -205,6 +205,7 @@ Report rptReiseplan()
 Report rptFehlende()
 {
     Report report(QStringLiteral("rptFehlende"));
+    report.caption = QStringLiteral("Fehlende Tauben");
     ReportSection &top = report.addSection(QStringLiteral("Bereich4"), SectionRole::ReportHeader, 36);
     top.label(QStringLiteral("Info"), {0, 0, 180, 8}, QStringLiteral("Fehlende Tauben")).font(14, true).centred();
     top.label(QStringLiteral("Bezeichnung3"), {0, 8, 180, 6}, QStringLiteral("CORVANA")).font(10).centred();

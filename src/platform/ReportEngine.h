@@ -119,6 +119,7 @@ public:
 
     const QString &name() const { return m_name; }
     QString caption;          // the preview window's caption
+    QString documentName;     // what a saved PDF and a print job are called; the caption when empty
     QPageLayout pageLayout;   // A4 portrait, 15 mm margins at the sides, 12 mm at top and bottom
     QDateTime printedAt;      // "%d" and "%T"; the moment of printing when not set
 

@@ -31,6 +31,7 @@ protected:
             pages = PdfPages(ReportText(report, file));
             text = pages.join(QLatin1Char('\f'));
             caption = report.caption;
+            documentName = report.documentName;
         });
         albers = breeder(QStringLiteral("Albers"));
         obrien = breeder(QStringLiteral("O'Brien & Söhne"));
@@ -114,6 +115,7 @@ protected:
     QStringList pages;
     QString text;
     QString caption;
+    QString documentName;
 
 private:
     ReportPreviewHandler m_previous;
@@ -125,6 +127,7 @@ TEST_F(PrintReportsTest, RankListShowsTheFlightAndItsArrivalsInTheChosenOrder)
     printRankList(false, QStringLiteral("ZuechterName"));
     EXPECT_EQ(shown, QStringList{"rptRangliste"});
     EXPECT_EQ(caption, QStringLiteral("Rangliste drucken"));
+    EXPECT_EQ(documentName, QStringLiteral("Rangliste drucken - Hannover 24.05.24"));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(head(), expectedHead(QStringLiteral("1/1"), QStringLiteral("Rangliste")));
     EXPECT_EQ(body(), (QStringList{"Auflassort: Hannover Auflasszeit: 24.05.2024 07:00:00",
@@ -233,15 +236,18 @@ TEST_F(PrintReportsTest, MissingBirdsOfAFlightOrOfATraining)
     const struct
     {
         bool training;
+        QString documentName;
         QStringList lines;
     } cases[] = {
-        {false, {"Flug: Hannover 24.05.24", "Datum: TODAY", "Fehlende Tauben: 1", "Taube Züchter", "DV-004 Albers"}},
-        {true,
+        {false, "Fehlende Tauben - Hannover 24.05.24", {"Flug: Hannover 24.05.24", "Datum: TODAY", "Fehlende Tauben: 1", "Taube Züchter", "DV-004 Albers"}},
+        {true, "",
          {"Flug: Hannover 24.05.24", "Datum: TODAY", "Fehlende Tauben: 5", "Taube Züchter", "DV-000 Zeller", "DV-002 Albers",
           "DV-003 Zeller", "DV-004 Albers", "DV-005 Zeller"}},
     };
     for (const auto &c : cases) {
         PrintMissingBirds(c.training, nullptr);
+        EXPECT_EQ(caption, QStringLiteral("Fehlende Tauben"));
+        EXPECT_EQ(documentName, c.documentName);
         QStringList expected = c.lines;
         expected.replaceInStrings(QStringLiteral("TODAY"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         EXPECT_EQ(SqueezedLines(pages.value(0)), QStringList({"Fehlende Tauben", "CORVANA"}) + expected) << text.toStdString();
@@ -256,6 +262,7 @@ TEST_F(PrintReportsTest, BasketingListGroupsTheBirdsByBreeder)
     raceDay();
     PrintBasketingList(false, nullptr);
     EXPECT_EQ(caption, QStringLiteral("Einsatzliste drucken"));
+    EXPECT_EQ(documentName, QStringLiteral("Einsatzliste drucken - Hannover 24.05.24"));
     EXPECT_EQ(head(), expectedHead(QStringLiteral("1/1"), QStringLiteral("Einsatzliste")));
     EXPECT_EQ(body(), (QStringList{"Auflassort: Hannover", "Name Taubennummer Einsatzzeit", "Albers",
                                    "DV-002 23.05.2024 18:02:00", "DV-004 23.05.2024 18:03:00", "O'Brien & Söhne",

@@ -1,6 +1,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ReportEngine.h"
 #include "platform/ReportPreview.h"
+#include "support/FileDialogRecorder.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/PdfText.h"
 
@@ -174,3 +175,36 @@ TEST(ReportEngine, PreviewShowsThePagesAndSaysSoWhenNoPrinterIsInstalled)
 }
 
 } // namespace
+
+TEST(ReportEngine, SavingFromThePreviewProposesTheReportsNameAndWritesThePdf)
+{
+    Report report = ListReport();
+    report.bind(PlainRecords({Row("Albers", "A-1", 2.0)}));
+    const struct
+    {
+        QString caption, documentName, proposed;
+    } cases[] = {
+        {"Punkte/Zeit Rangliste", "", "Punkte-Zeit Rangliste.pdf"},
+        {"Einsatzliste drucken", "Einsatzliste drucken - Hannover (24.05.2024)", "Einsatzliste drucken - Hannover (24.05.2024).pdf"},
+        {"", "", "rptTest.pdf"},
+    };
+    for (const auto &c : cases) {
+        report.caption = c.caption;
+        report.documentName = c.documentName;
+        FileDialogRecorder dialogs;
+        const QString saved = QDir(QDir::tempPath()).filePath(QStringLiteral("preview-saved.pdf"));
+        QFile::remove(saved);
+        dialogs.answers << saved;
+        QTimer::singleShot(0, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            window->findChild<QPushButton *>(QStringLiteral("cmdPdf"))->click();
+            window->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"))->click();
+        });
+        ShowReportPreview(report, nullptr);
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked.first().presetName, c.proposed);
+        EXPECT_TRUE(PdfFileText(saved).contains(QStringLiteral("Berichtskopf")));
+        QFile::remove(saved);
+    }
+}
