@@ -149,16 +149,16 @@ Report rptEinsatzliste()
     AddReportHead(head, QStringLiteral("Einsatzliste"));
     head.label(QStringLiteral("Auflassort"), {0, ReportHeadTop, 120, RowHeight}, QStringLiteral("Auflassort:")).font(10);
     columnTitle(head, QStringLiteral("KopfName"), 0, 60, QStringLiteral("Name"));
-    columnTitle(head, QStringLiteral("KopfTaubennummer"), 60, 50, QStringLiteral("Taubennummer"));
-    columnTitle(head, QStringLiteral("KopfZeit"), 115, 50, QStringLiteral("Einsatzzeit"));
+    columnTitle(head, QStringLiteral("KopfTaubennummer"), 60, 62, QStringLiteral("Taubennummer"));
+    columnTitle(head, QStringLiteral("KopfZeit"), 124, 56, QStringLiteral("Einsatzzeit"));
     head.line(QStringLiteral("Linie1"), {0, ReportHeadTop + 18, 180, ReportHeadTop + 18});
 
     report.addSection(QStringLiteral("GruppenKopf"), SectionRole::GroupHeader, 6)
         .textBox(QStringLiteral("Zuechtername"), {0, 0.5, 180, RowHeight}, QStringLiteral("Name"))
         .font(10, true);
     ReportSection &detail = report.addSection(QStringLiteral("Detailbereich"), SectionRole::Detail, RowHeight);
-    cell(detail, QStringLiteral("Taubennummer"), 60, 50, QStringLiteral("Nummer")).ofMember(QStringLiteral("Einsatzliste"));
-    cell(detail, QStringLiteral("ERing"), 115, 50, QStringLiteral("Gesetzt"))
+    cell(detail, QStringLiteral("Taubennummer"), 60, 62, QStringLiteral("Nummer")).ofMember(QStringLiteral("Einsatzliste"));
+    cell(detail, QStringLiteral("ERing"), 124, 56, QStringLiteral("Gesetzt"))
         .ofMember(QStringLiteral("Einsatzliste"))
         .withFormat(DateTimeFormat(QStringLiteral("General Date")));
     report.addSection(QStringLiteral("Gruppenfuss"), SectionRole::GroupFooter, 3)
@@ -214,12 +214,12 @@ Report rptFehlende()
     top.label(QStringLiteral("Anzahl"), {0, 27, 120, RowHeight}, QStringLiteral("AnzahlFehlender")).font(10, true);
 
     ReportSection &head = report.addSection(QStringLiteral("Bereich2"), SectionRole::PageHeader, 8);
-    head.label(QStringLiteral("Bezeichnung1"), {0, 0, 60, RowHeight}, QStringLiteral("Taube")).font(TextSize, true);
+    head.label(QStringLiteral("Bezeichnung1"), {0, 0, 64, RowHeight}, QStringLiteral("Taube")).font(TextSize, true);
     head.label(QStringLiteral("Bezeichnung2"), {65, 0, 115, RowHeight}, QStringLiteral("Züchter")).font(TextSize, true);
     head.line(QStringLiteral("Linie1"), {0, 6, 180, 6});
 
     ReportSection &detail = report.addSection(QStringLiteral("Bereich1"), SectionRole::Detail, RowHeight);
-    cell(detail, QStringLiteral("txtTaubennummer"), 0, 60, QStringLiteral("TaubenNr"));
+    cell(detail, QStringLiteral("txtTaubennummer"), 0, 64, QStringLiteral("TaubenNr"));
     cell(detail, QStringLiteral("txtZüchter"), 65, 115, QStringLiteral("Name"));
     return report;
 }

@@ -85,14 +85,14 @@ Report ZRanglisteLayout()
     ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 14, QStringLiteral("Rangliste"));
     head.label(QStringLiteral("KopfLabel6"), {0, ReportHeadTop, 180, 6}, QStringLiteral("Trainingsflug")).font(11, true).centred();
     ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 7, 70, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, ReportHeadTop + 7, 50, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {125, ReportHeadTop + 7, 55, 6}, QStringLiteral("Trainingszeit"));
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, ReportHeadTop + 7, 69, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {140, ReportHeadTop + 7, 40, 6}, QStringLiteral("Trainingszeit"));
     r.addSection(QStringLiteral("Bereich1"), SectionRole::GroupHeader, 7)
         .textBox(QStringLiteral("Zuechtername"), {0, 1, 180, 6}, QStringLiteral("Name"))
         .font(10, true);
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {70, 0, 50, 5}, QStringLiteral("Nummer")).ofMember(QStringLiteral("Rangliste"));
-    detail.textBox(QStringLiteral("Ankunft"), {125, 0, 55, 5}, QStringLiteral("Ankunft")).ofMember(QStringLiteral("Rangliste"));
+    detail.textBox(QStringLiteral("Taubennummer"), {70, 0, 69, 5}, QStringLiteral("Nummer")).ofMember(QStringLiteral("Rangliste"));
+    detail.textBox(QStringLiteral("Ankunft"), {140, 0, 40, 5}, QStringLiteral("Ankunft")).ofMember(QStringLiteral("Rangliste"));
     r.addSection(QStringLiteral("Bereich2"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
     ReportSection &foot = r.addSection(ReportFooter, SectionRole::ReportFooter, 14);
     foot.label(QStringLiteral("ZGesamt"), {0, 2, 120, 6}, QStringLiteral("Zuechter gesamt: 0")).font(10, true);
@@ -107,12 +107,12 @@ Report ZTZuechterLayout()
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
     head.label(QStringLiteral("KopfName"), {0, ReportHeadTop, 20, 6}, QStringLiteral("Name:")).font(11, true);
     head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 160, 6}, QString()).font(11);
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 7, 55, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfERing"), {60, ReportHeadTop + 7, 45, 6}, QStringLiteral("El. Ring"));
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 7, 69, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {70, ReportHeadTop + 7, 30, 6}, QStringLiteral("El. Ring"));
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {0, 0, 55, 5}, QStringLiteral("Nummer"));
-    detail.textBox(QStringLiteral("ERing"), {60, 0, 45, 5}, QStringLiteral("ERing"));
-    detail.textBox(QStringLiteral("Text1"), {110, 0, 70, 5}, QStringLiteral("TName"));
+    detail.textBox(QStringLiteral("Taubennummer"), {0, 0, 69, 5}, QStringLiteral("Nummer"));
+    detail.textBox(QStringLiteral("ERing"), {70, 0, 30, 5}, QStringLiteral("ERing"));
+    detail.textBox(QStringLiteral("Text1"), {101, 0, 79, 5}, QStringLiteral("TName"));
     r.addSection(ReportFooter, SectionRole::ReportFooter, 8)
         .label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0"))
         .font(10, true);
@@ -133,10 +133,10 @@ Report ZTAlleLayout()
     group.textBox(QStringLiteral("Payed"), {150, 1, 30, 6}, QStringLiteral("Payed")).alignRight();
     const QString member = QStringLiteral("Zuordnungstabelle");
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {49, 0, 39, 5}, QStringLiteral("Nummer")).ofMember(member);
-    detail.textBox(QStringLiteral("ERing"), {89, 0, 19, 5}, QStringLiteral("ERing")).ofMember(member);
-    detail.textBox(QStringLiteral("Gruppe"), {109, 0, 36.5, 5}, QStringLiteral("Gruppe")).ofMember(member);
-    detail.textBox(QStringLiteral("Text1"), {146.5, 0, 33.5, 5}, QStringLiteral("TName")).ofMember(member);
+    detail.textBox(QStringLiteral("Taubennummer"), {49, 0, 39, 5}, QStringLiteral("Nummer")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("ERing"), {89, 0, 19, 5}, QStringLiteral("ERing")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("Gruppe"), {109, 0, 36.5, 5}, QStringLiteral("Gruppe")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("Text1"), {146.5, 0, 33.5, 5}, QStringLiteral("TName")).ofMember(member).wrapping();
     r.addSection(QStringLiteral("Gruppenfuss"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
     ReportSection &foot = r.addSection(ReportFooter, SectionRole::ReportFooter, 14);
     foot.label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0")).font(10, true);

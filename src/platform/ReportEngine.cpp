@@ -58,8 +58,7 @@ const QPaintDevice *MeasuringDevice()
     return &device;
 }
 
-// Unhinted, a font keeps the advances of its design at every size and resolution: a text is as
-// wide on paper, in a PDF and in the preview as it was measured.
+// Unhinted, so that a screen that hints its fonts draws the preview's texts as wide as they print.
 QFont ControlFont(const ReportControl &control, double points)
 {
     QFont font(control.fontFamily);

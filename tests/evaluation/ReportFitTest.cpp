@@ -1,6 +1,7 @@
 // Every printed report filled with the longest texts the dialogs take and with eight flights:
 // rendered to PDF, each word's box read back must stay clear of every other word and inside the
-// printable area; in the preview nothing may reach into the page's margins.
+// printable area, and no text may be cut short; in the preview nothing may reach into the page's
+// margins.
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "evaluation/FlightRanking.h"
@@ -31,14 +32,13 @@ struct LongTexts
     QString ringStem;  // 19 characters, a digit follows
     QString placeStem; // 19 characters, a digit follows
     QString pigeonName, group, chip;
-    bool allWhole; // every text fits its column without being cut short
 };
 
 const LongTexts Sets[] = {
     {"names", {"Wilhelm Schwarzenberger-Mühlen", "Hans-Jürgen Oberhollenzer-Weiß"}, "DV-06952-2024-12345", "Großenkneten-Ahlh. ",
-     "Schwarzer Blitz Drei", "Jährige Weibchen Ost", "8F3A9C0D", true},
+     "Schwarzer Blitz Drei", "Jährige Weibchen Ost", "8F3A9C0D"},
     {"widest", {QString(30, QLatin1Char('W')), QString(29, QLatin1Char('W')) + QLatin1Char('M')}, QString(19, QLatin1Char('W')),
-     QString(19, QLatin1Char('W')), QString(20, QLatin1Char('W')), QString(20, QLatin1Char('W')), "WWWWWWWW", false},
+     QString(19, QLatin1Char('W')), QString(20, QLatin1Char('W')), QString(20, QLatin1Char('W')), "WWWWWWWW"},
 };
 
 constexpr int Flights = 8;
@@ -159,7 +159,7 @@ TEST_F(ReportFitTest, EveryFieldStaysInItsColumnWithTheLongestTexts)
         for (const Report &report : everyReport(t)) {
             const QString file = QStringLiteral("fit-%1-%2-%3").arg(QString::fromLatin1(t.set), report.name()).arg(layouts.count(report.name()) + 1);
             layouts << report.name();
-            misfits << ReportMisfits(report, file, t.allWhole);
+            misfits << ReportMisfits(report, file, true);
         }
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
         layouts.removeDuplicates();
