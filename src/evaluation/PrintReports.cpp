@@ -67,6 +67,14 @@ QVariantMap RacePlanRow(QVariantMap row, int number)
     return row;
 }
 
+// A saved report of the current flight is named by its caption and the flight.
+QString OfCurrentFlight(const QString &caption)
+{
+    if (Global::CurrentFlightLabel.isEmpty())
+        return caption;
+    return caption + QStringLiteral(" - ") + Global::CurrentFlightLabel;
+}
+
 } // namespace
 
 QVector<QVariantMap> QueryRows(QSqlQuery &query)
@@ -100,6 +108,7 @@ Report FlightRankingReport(const RankedFlight &ranked, bool withAcePoints, const
 
     Report report = withAcePoints ? rptRanglisteAspunkt() : rptRangliste();
     report.caption = Translate(QStringLiteral("Rangliste drucken"));
+    report.documentName = OfCurrentFlight(report.caption);
     SetHeadTexts(report, {QStringLiteral("KopfLabel2"), QStringLiteral("Datum:"), QStringLiteral("KopfLabel4"),
                           QStringLiteral("Uhrzeit:"), QStringLiteral("KopfLabel5"), QStringLiteral("Seite:"),
                           QStringLiteral("KopfLabel3"), QStringLiteral("Rangliste"), QStringLiteral("KopfRang"),
@@ -181,6 +190,8 @@ void PrintMissingBirds(bool trainingMode, QWidget *owner)
                    Translate(QStringLiteral("Datum:")) + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     report.setText(top, QStringLiteral("Info"), Translate(QStringLiteral("Fehlende Tauben")));
     report.setText(top, QStringLiteral("Anzahl"), Translate(QStringLiteral("Fehlende Tauben")) + QStringLiteral(": ") + QString::number(rows.size()));
+    if (!trainingMode)
+        report.documentName = OfCurrentFlight(report.caption);
     report.bind(PlainRecords(rows));
     ShowReport(report, owner);
 }
@@ -203,6 +214,7 @@ void PrintBasketingList(bool clockingListShown, QWidget *owner)
     const QVector<ReportRecord> breeders =
         GroupRecords(QueryRows(query), QStringLiteral("Name"), QStringLiteral("Einsatzliste"), QStringLiteral("Taubenanzahl"));
     report.caption = Translate(QStringLiteral("Einsatzliste drucken"));
+    report.documentName = OfCurrentFlight(report.caption);
     report.bind(breeders);
     SetHeadTexts(report, {QStringLiteral("KopfLabel2"), QStringLiteral("Datum:"), QStringLiteral("KopfLabel3"),
                           QStringLiteral("Einsatzliste"), QStringLiteral("KopfLabel4"), QStringLiteral("Uhrzeit:"),

@@ -10,9 +10,10 @@ namespace {
 constexpr double TextSize = 9;
 constexpr double RowHeight = 5;
 
+// A column title breaks into lines rather than run into its neighbour.
 ReportControl &columnTitle(ReportSection &section, const QString &name, double x, double width, const QString &text)
 {
-    return section.label(name, {x, ReportHeadTop + 12, width, RowHeight}, text).font(TextSize, true);
+    return section.label(name, {x, ReportHeadTop + 12, width, RowHeight}, text).font(TextSize, true).wrapping();
 }
 
 ReportControl &cell(ReportSection &section, const QString &name, double x, double width, const QString &field)
@@ -32,16 +33,18 @@ QImage DegreeSign()
     return image;
 }
 
+// Degrees, the degree sign, minutes and seconds; a coordinate without degrees prints nothing.
 void AddCoordinate(ReportSection &detail, const QString &axis, const QString &image, double x)
 {
-    cell(detail, axis + QStringLiteral("Grad"), x, 7, axis + QStringLiteral("Grad"))
-        .alignRight()
-        .withFormat(NumberFormat(QStringLiteral("000")));
-    detail.image(image, {x + 7.2, 0.8, 1.4, 1.4}, DegreeSign());
-    cell(detail, axis + QStringLiteral("Min"), x + 9, 5, axis + QStringLiteral("Min")).withFormat(NumberFormat(QStringLiteral("00'")));
-    cell(detail, axis + QStringLiteral("Sec"), x + 14, 10, axis + QStringLiteral("Sec")).withFormat([](const QVariant &value) {
-        return Regional::FormatNumber(value.toDouble(), QStringLiteral("00.00")) + QLatin1Char('"');
-    });
+    const QString degrees = axis + QStringLiteral("Grad");
+    cell(detail, degrees, x, 8, degrees).alignRight().withFormat(NumberFormat(QStringLiteral("000")));
+    detail.image(image, {x + 8.1, 0.8, 1.4, 1.4}, DegreeSign()).onlyWith(degrees);
+    cell(detail, axis + QStringLiteral("Min"), x + 9.5, 6, axis + QStringLiteral("Min"))
+        .withFormat(NumberFormat(QStringLiteral("00'")))
+        .onlyWith(degrees);
+    cell(detail, axis + QStringLiteral("Sec"), x + 15.5, 11, axis + QStringLiteral("Sec"))
+        .withFormat([](const QVariant &value) { return Regional::FormatNumber(value.toDouble(), QStringLiteral("00.00")) + QLatin1Char('"'); })
+        .onlyWith(degrees);
 }
 
 Report RankList(const QString &name, bool acePoints)
@@ -52,35 +55,37 @@ Report RankList(const QString &name, bool acePoints)
     head.label(QStringLiteral("Auflassort"), {0, ReportHeadTop, 90, RowHeight}, QStringLiteral("Auflassort:")).font(10);
     head.label(QStringLiteral("Auflasszeit"), {90, ReportHeadTop, 90, RowHeight}, QStringLiteral("Auflasszeit:")).font(10);
     head.label(QStringLiteral("Entfernung"), {0, ReportHeadTop + 5, 90, RowHeight}, QStringLiteral("Entfernung:")).font(10);
-    head.label(QStringLiteral("AntennenSN"), {90, ReportHeadTop + 5, 90, RowHeight}, QString()).font(TextSize);
+    head.label(QStringLiteral("AntennenSN"), {90, ReportHeadTop + 5, 90, RowHeight}, QString()).font(TextSize).wrapping();
     head.line(QStringLiteral("Linie1"), {0, ReportHeadTop + 18, 180, ReportHeadTop + 18});
 
-    // Columns: the ace-point list makes room for its points between the lag and the antenna.
-    const double name_w = acePoints ? 36 : 44;
-    const double arrivalX = 49 + name_w;
-    const double speedX = arrivalX + 23;
-    const double lagX = speedX + 27;
+    // Columns from the left; the name takes what the others leave, and the ace points their own
+    // column before the antenna. Ring numbers and names longer than their column take more lines.
+    const double nameWidth = acePoints ? 47 : 52;
+    const double speedWidth = acePoints ? 19 : 31;
+    const double arrivalX = 48 + nameWidth + 1;
+    const double speedX = arrivalX + 22;
+    const double lagX = speedX + speedWidth + 1;
     columnTitle(head, QStringLiteral("KopfRang"), 0, 10, QStringLiteral("Rang")).alignRight();
-    columnTitle(head, QStringLiteral("KopfNummer"), 13, 34, QStringLiteral("Taubennummer"));
-    columnTitle(head, QStringLiteral("KopfName"), 49, name_w, QStringLiteral("Name"));
-    columnTitle(head, QStringLiteral("KopfAnkunft"), arrivalX, 22, QStringLiteral("Ankunft"));
-    columnTitle(head, QStringLiteral("KopfGeschwindigkeit"), speedX, 26, QStringLiteral("Geschw. (m/min.)")).alignRight();
+    columnTitle(head, QStringLiteral("KopfNummer"), 11, 36, QStringLiteral("Taubennummer"));
+    columnTitle(head, QStringLiteral("KopfName"), 48, nameWidth, QStringLiteral("Name"));
+    columnTitle(head, QStringLiteral("KopfAnkunft"), arrivalX, 21, QStringLiteral("Ankunft"));
+    columnTitle(head, QStringLiteral("KopfGeschwindigkeit"), speedX, speedWidth, QStringLiteral("Geschw. (m/min.)")).alignRight();
     if (acePoints)
-        columnTitle(head, QStringLiteral("KopfAspunkte"), 150, 17, QStringLiteral("Aspunkte")).alignRight();
-    columnTitle(head, QStringLiteral("Bezeichnung2"), 168, 12, QStringLiteral("Ant.")).alignRight();
+        columnTitle(head, QStringLiteral("KopfAspunkte"), 155, 16, QStringLiteral("Aspunkte")).alignRight();
+    columnTitle(head, QStringLiteral("Bezeichnung2"), 172, 8, QStringLiteral("Ant.")).alignRight();
 
     ReportSection &detail = report.addSection(QStringLiteral("Detailbereich"), SectionRole::Detail, RowHeight);
     cell(detail, QStringLiteral("Rang"), 0, 10, QStringLiteral("Rang")).alignRight();
-    cell(detail, QStringLiteral("Taubennummer"), 13, 34, QStringLiteral("TaubenNr"));
-    cell(detail, QStringLiteral("Zuechtername"), 49, name_w, QStringLiteral("Name"));
-    cell(detail, QStringLiteral("Ankunft"), arrivalX, 22, QStringLiteral("Ankunft"));
-    cell(detail, QStringLiteral("Geschwindigkeit"), speedX, 26, QStringLiteral("Geschwindigkeit"))
+    cell(detail, QStringLiteral("Taubennummer"), 11, 36, QStringLiteral("TaubenNr")).wrapping();
+    cell(detail, QStringLiteral("Zuechtername"), 48, nameWidth, QStringLiteral("Name")).wrapping();
+    cell(detail, QStringLiteral("Ankunft"), arrivalX, 21, QStringLiteral("Ankunft"));
+    cell(detail, QStringLiteral("Geschwindigkeit"), speedX, speedWidth, QStringLiteral("Geschwindigkeit"))
         .alignRight()
         .withFormat(NumberFormat(acePoints ? QStringLiteral("0.0000") : QStringLiteral("0.000")));
-    cell(detail, QStringLiteral("Text1"), lagX, 18, QStringLiteral("Time2first"));
+    cell(detail, QStringLiteral("Text1"), lagX, 16, QStringLiteral("Time2first"));
     if (acePoints)
-        cell(detail, QStringLiteral("Text2"), 150, 17, QStringLiteral("Aspunkte")).alignRight().withFormat(NumberFormat(QStringLiteral("0.00")));
-    cell(detail, QStringLiteral("Text3"), 168, 12, QStringLiteral("AntennenNr")).alignRight();
+        cell(detail, QStringLiteral("Text2"), 155, 16, QStringLiteral("Aspunkte")).alignRight().withFormat(NumberFormat(QStringLiteral("0.00")));
+    cell(detail, QStringLiteral("Text3"), 172, 8, QStringLiteral("AntennenNr")).alignRight();
 
     report.addSection(QStringLiteral("Seitenfuss"), SectionRole::PageFooter, 0);
     return report;
@@ -144,16 +149,16 @@ Report rptEinsatzliste()
     AddReportHead(head, QStringLiteral("Einsatzliste"));
     head.label(QStringLiteral("Auflassort"), {0, ReportHeadTop, 120, RowHeight}, QStringLiteral("Auflassort:")).font(10);
     columnTitle(head, QStringLiteral("KopfName"), 0, 60, QStringLiteral("Name"));
-    columnTitle(head, QStringLiteral("KopfTaubennummer"), 60, 50, QStringLiteral("Taubennummer"));
-    columnTitle(head, QStringLiteral("KopfZeit"), 115, 50, QStringLiteral("Einsatzzeit"));
+    columnTitle(head, QStringLiteral("KopfTaubennummer"), 60, 62, QStringLiteral("Taubennummer"));
+    columnTitle(head, QStringLiteral("KopfZeit"), 124, 56, QStringLiteral("Einsatzzeit"));
     head.line(QStringLiteral("Linie1"), {0, ReportHeadTop + 18, 180, ReportHeadTop + 18});
 
     report.addSection(QStringLiteral("GruppenKopf"), SectionRole::GroupHeader, 6)
-        .textBox(QStringLiteral("Zuechtername"), {0, 0.5, 100, RowHeight}, QStringLiteral("Name"))
+        .textBox(QStringLiteral("Zuechtername"), {0, 0.5, 180, RowHeight}, QStringLiteral("Name"))
         .font(10, true);
     ReportSection &detail = report.addSection(QStringLiteral("Detailbereich"), SectionRole::Detail, RowHeight);
-    cell(detail, QStringLiteral("Taubennummer"), 60, 50, QStringLiteral("Nummer")).ofMember(QStringLiteral("Einsatzliste"));
-    cell(detail, QStringLiteral("ERing"), 115, 50, QStringLiteral("Gesetzt"))
+    cell(detail, QStringLiteral("Taubennummer"), 60, 62, QStringLiteral("Nummer")).ofMember(QStringLiteral("Einsatzliste"));
+    cell(detail, QStringLiteral("ERing"), 124, 56, QStringLiteral("Gesetzt"))
         .ofMember(QStringLiteral("Einsatzliste"))
         .withFormat(DateTimeFormat(QStringLiteral("General Date")));
     report.addSection(QStringLiteral("Gruppenfuss"), SectionRole::GroupFooter, 3)
@@ -171,27 +176,28 @@ Report rptReiseplan()
     AddReportHead(head, QStringLiteral("Reiseplan / Entfernungsliste"));
     auto title = [&](const char *name, double x, double width, const char *text) -> ReportControl & {
         return head.label(QString::fromLatin1(name), {x, ReportHeadTop + 2, width, RowHeight}, QString::fromUtf8(text))
-            .font(TextSize, true);
+            .font(TextSize, true)
+            .wrapping();
     };
-    title("KopfNr", 0, 9, "Nr.").alignRight();
-    title("KopfAuflassort", 12, 38, "Auflassort");
-    title("KopfAuflass", 51, 32, "Auflassdatum u. -zeit");
-    title("KopfEntfernung", 84, 22, "Entfernung").alignRight();
-    title("KopfEndzeit", 110, 18, "Endzeit");
-    title("KopfLaenge", 131, 24, "Laenge");
-    title("KopfBreite", 156, 24, "Breite");
+    title("KopfNr", 0, 8, "Nr.").alignRight();
+    title("KopfAuflassort", 9, 34, "Auflassort");
+    title("KopfAuflass", 44, 34, "Auflassdatum u. -zeit");
+    title("KopfEntfernung", 79, 24, "Entfernung").alignRight();
+    title("KopfEndzeit", 104, 16, "Endzeit");
+    title("KopfLaenge", 126, 26, "Laenge");
+    title("KopfBreite", 153.5, 26, "Breite");
     head.line(QStringLiteral("Linie1"), {0, ReportHeadTop + 8, 180, ReportHeadTop + 8});
 
     ReportSection &detail = report.addSection(QStringLiteral("Detailbereich"), SectionRole::Detail, RowHeight);
-    cell(detail, QStringLiteral("Nummer"), 0, 9, QStringLiteral("Nummer")).alignRight();
-    cell(detail, QStringLiteral("Auflassort"), 12, 38, QStringLiteral("Ort"));
-    cell(detail, QStringLiteral("Auflass"), 51, 32, QStringLiteral("strAuflass"));
-    cell(detail, QStringLiteral("Entfernung"), 84, 22, QStringLiteral("Entfernung"))
+    cell(detail, QStringLiteral("Nummer"), 0, 8, QStringLiteral("Nummer")).alignRight();
+    cell(detail, QStringLiteral("Auflassort"), 9, 34, QStringLiteral("Ort")).wrapping();
+    cell(detail, QStringLiteral("Auflass"), 44, 34, QStringLiteral("strAuflass"));
+    cell(detail, QStringLiteral("Entfernung"), 79, 24, QStringLiteral("Entfernung"))
         .alignRight()
         .withFormat(NumberFormat(QStringLiteral("#,###")));
-    cell(detail, QStringLiteral("Endzeit"), 110, 18, QStringLiteral("Endzeit")).withFormat(DateTimeFormat(QStringLiteral("Long Time")));
-    AddCoordinate(detail, QStringLiteral("L"), QStringLiteral("Symbol1"), 131);
-    AddCoordinate(detail, QStringLiteral("B"), QStringLiteral("Symbol2"), 156);
+    cell(detail, QStringLiteral("Endzeit"), 104, 16, QStringLiteral("Endzeit")).withFormat(DateTimeFormat(QStringLiteral("Long Time")));
+    AddCoordinate(detail, QStringLiteral("L"), QStringLiteral("Symbol1"), 126);
+    AddCoordinate(detail, QStringLiteral("B"), QStringLiteral("Symbol2"), 153.5);
     report.addSection(QStringLiteral("Seitenfuss"), SectionRole::PageFooter, 0);
     return report;
 }
@@ -199,20 +205,21 @@ Report rptReiseplan()
 Report rptFehlende()
 {
     Report report(QStringLiteral("rptFehlende"));
+    report.caption = QStringLiteral("Fehlende Tauben");
     ReportSection &top = report.addSection(QStringLiteral("Bereich4"), SectionRole::ReportHeader, 36);
     top.label(QStringLiteral("Info"), {0, 0, 180, 8}, QStringLiteral("Fehlende Tauben")).font(14, true).centred();
     top.label(QStringLiteral("Bezeichnung3"), {0, 8, 180, 6}, QStringLiteral("CORVANA")).font(10).centred();
-    top.label(QStringLiteral("BZFlug"), {0, 17, 120, RowHeight}, QStringLiteral("Flug: ")).font(10);
+    top.label(QStringLiteral("BZFlug"), {0, 17, 180, RowHeight}, QStringLiteral("Flug: ")).font(10);
     top.label(QStringLiteral("BZDatum"), {0, 22, 120, RowHeight}, QStringLiteral("Datum:")).font(10);
     top.label(QStringLiteral("Anzahl"), {0, 27, 120, RowHeight}, QStringLiteral("AnzahlFehlender")).font(10, true);
 
     ReportSection &head = report.addSection(QStringLiteral("Bereich2"), SectionRole::PageHeader, 8);
-    head.label(QStringLiteral("Bezeichnung1"), {0, 0, 60, RowHeight}, QStringLiteral("Taube")).font(TextSize, true);
-    head.label(QStringLiteral("Bezeichnung2"), {65, 0, 100, RowHeight}, QStringLiteral("Züchter")).font(TextSize, true);
+    head.label(QStringLiteral("Bezeichnung1"), {0, 0, 64, RowHeight}, QStringLiteral("Taube")).font(TextSize, true);
+    head.label(QStringLiteral("Bezeichnung2"), {65, 0, 115, RowHeight}, QStringLiteral("Züchter")).font(TextSize, true);
     head.line(QStringLiteral("Linie1"), {0, 6, 180, 6});
 
     ReportSection &detail = report.addSection(QStringLiteral("Bereich1"), SectionRole::Detail, RowHeight);
-    cell(detail, QStringLiteral("txtTaubennummer"), 0, 60, QStringLiteral("TaubenNr"));
-    cell(detail, QStringLiteral("txtZüchter"), 65, 100, QStringLiteral("Name"));
+    cell(detail, QStringLiteral("txtTaubennummer"), 0, 64, QStringLiteral("TaubenNr"));
+    cell(detail, QStringLiteral("txtZüchter"), 65, 115, QStringLiteral("Name"));
     return report;
 }

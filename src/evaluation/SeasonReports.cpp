@@ -35,10 +35,10 @@ ReportSection &AddPageHeader(Report &report, const QString &sectionName, double 
     return s;
 }
 
-// A column title of the page header, bold.
-void ColumnTitle(ReportSection &s, const QString &name, const QRectF &rect, const QString &text)
+// A column title of the page header, bold; it breaks into lines rather than run into its neighbour.
+ReportControl &ColumnTitle(ReportSection &s, const QString &name, const QRectF &rect, const QString &text)
 {
-    s.label(name, rect, text).font(9, true);
+    return s.label(name, rect, text).font(9, true).wrapping();
 }
 
 ReportControl::Format LongTimeFormat()
@@ -60,12 +60,12 @@ Report StatistikLayout()
     ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 20, QStringLiteral("Trainingsdaten"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
     head.label(QStringLiteral("KopfName"), {0, ReportHeadTop, 20, 6}, QStringLiteral("Name:")).font(11, true);
-    head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 110, 6}, QString()).font(11);
+    head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 160, 6}, QString()).font(11);
     head.label(QStringLiteral("KopfVonBis"), {0, ReportHeadTop + 6, 180, 6}, QString());
     ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 13, 60, 6}, QStringLiteral("Taubennummer"));
     ColumnTitle(head, QStringLiteral("KopfDatumZeit"), {70, ReportHeadTop + 13, 110, 6}, QStringLiteral("Trainingsdatum und Zeit"));
     r.addSection(QStringLiteral("Bereich2"), SectionRole::GroupHeader, 7)
-        .textBox(QStringLiteral("Taubennummer"), {0, 1, 60, 6}, QStringLiteral("Nummer"))
+        .textBox(QStringLiteral("Taubennummer"), {0, 1, 180, 6}, QStringLiteral("Nummer"))
         .font(10, true);
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
     detail.textBox(QStringLiteral("Konstatiertag"), {70, 0, 30, 5}, QStringLiteral("Konstatiertag")).ofMember(QStringLiteral("Statistik"));
@@ -85,14 +85,14 @@ Report ZRanglisteLayout()
     ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 14, QStringLiteral("Rangliste"));
     head.label(QStringLiteral("KopfLabel6"), {0, ReportHeadTop, 180, 6}, QStringLiteral("Trainingsflug")).font(11, true).centred();
     ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 7, 70, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, ReportHeadTop + 7, 50, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {125, ReportHeadTop + 7, 55, 6}, QStringLiteral("Trainingszeit"));
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {70, ReportHeadTop + 7, 69, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfAnkunft"), {140, ReportHeadTop + 7, 40, 6}, QStringLiteral("Trainingszeit"));
     r.addSection(QStringLiteral("Bereich1"), SectionRole::GroupHeader, 7)
-        .textBox(QStringLiteral("Zuechtername"), {0, 1, 70, 6}, QStringLiteral("Name"))
+        .textBox(QStringLiteral("Zuechtername"), {0, 1, 180, 6}, QStringLiteral("Name"))
         .font(10, true);
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {70, 0, 50, 5}, QStringLiteral("Nummer")).ofMember(QStringLiteral("Rangliste"));
-    detail.textBox(QStringLiteral("Ankunft"), {125, 0, 55, 5}, QStringLiteral("Ankunft")).ofMember(QStringLiteral("Rangliste"));
+    detail.textBox(QStringLiteral("Taubennummer"), {70, 0, 69, 5}, QStringLiteral("Nummer")).ofMember(QStringLiteral("Rangliste"));
+    detail.textBox(QStringLiteral("Ankunft"), {140, 0, 40, 5}, QStringLiteral("Ankunft")).ofMember(QStringLiteral("Rangliste"));
     r.addSection(QStringLiteral("Bereich2"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
     ReportSection &foot = r.addSection(ReportFooter, SectionRole::ReportFooter, 14);
     foot.label(QStringLiteral("ZGesamt"), {0, 2, 120, 6}, QStringLiteral("Zuechter gesamt: 0")).font(10, true);
@@ -106,13 +106,13 @@ Report ZTZuechterLayout()
     ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 14, QStringLiteral("Zuordnungstabelle"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
     head.label(QStringLiteral("KopfName"), {0, ReportHeadTop, 20, 6}, QStringLiteral("Name:")).font(11, true);
-    head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 110, 6}, QString()).font(11);
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 7, 55, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfERing"), {60, ReportHeadTop + 7, 45, 6}, QStringLiteral("El. Ring"));
+    head.label(QStringLiteral("Zuechtername"), {20, ReportHeadTop, 160, 6}, QString()).font(11);
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {0, ReportHeadTop + 7, 69, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {70, ReportHeadTop + 7, 30, 6}, QStringLiteral("El. Ring"));
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {0, 0, 55, 5}, QStringLiteral("Nummer"));
-    detail.textBox(QStringLiteral("ERing"), {60, 0, 45, 5}, QStringLiteral("ERing"));
-    detail.textBox(QStringLiteral("Text1"), {110, 0, 70, 5}, QStringLiteral("TName"));
+    detail.textBox(QStringLiteral("Taubennummer"), {0, 0, 69, 5}, QStringLiteral("Nummer"));
+    detail.textBox(QStringLiteral("ERing"), {70, 0, 30, 5}, QStringLiteral("ERing"));
+    detail.textBox(QStringLiteral("Text1"), {101, 0, 79, 5}, QStringLiteral("TName"));
     r.addSection(ReportFooter, SectionRole::ReportFooter, 8)
         .label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0"))
         .font(10, true);
@@ -124,19 +124,19 @@ Report ZTAlleLayout()
     Report r(QStringLiteral("rptZTAlle"));
     ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 8, QStringLiteral("Zuordnungstabelle"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
-    ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 1, 50, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {50, ReportHeadTop + 1, 45, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfERing"), {95, ReportHeadTop + 1, 30, 6}, QStringLiteral("El. Ring"));
-    ColumnTitle(head, QStringLiteral("KopfGroup"), {125, ReportHeadTop + 1, 20, 6}, QStringLiteral("Gruppe"));
+    ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 1, 48, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {49, ReportHeadTop + 1, 39, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfERing"), {89, ReportHeadTop + 1, 19, 6}, QStringLiteral("El. Ring"));
+    ColumnTitle(head, QStringLiteral("KopfGroup"), {109, ReportHeadTop + 1, 36.5, 6}, QStringLiteral("Gruppe"));
     ReportSection &group = r.addSection(QStringLiteral("GruppenKopf"), SectionRole::GroupHeader, 7);
-    group.textBox(QStringLiteral("Zuechtername"), {0, 1, 120, 6}, QStringLiteral("Name")).font(10, true);
+    group.textBox(QStringLiteral("Zuechtername"), {0, 1, 145, 6}, QStringLiteral("Name")).font(10, true);
     group.textBox(QStringLiteral("Payed"), {150, 1, 30, 6}, QStringLiteral("Payed")).alignRight();
     const QString member = QStringLiteral("Zuordnungstabelle");
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {50, 0, 45, 5}, QStringLiteral("Nummer")).ofMember(member);
-    detail.textBox(QStringLiteral("ERing"), {95, 0, 30, 5}, QStringLiteral("ERing")).ofMember(member);
-    detail.textBox(QStringLiteral("Gruppe"), {125, 0, 20, 5}, QStringLiteral("Gruppe")).ofMember(member);
-    detail.textBox(QStringLiteral("Text1"), {145, 0, 35, 5}, QStringLiteral("TName")).ofMember(member);
+    detail.textBox(QStringLiteral("Taubennummer"), {49, 0, 39, 5}, QStringLiteral("Nummer")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("ERing"), {89, 0, 19, 5}, QStringLiteral("ERing")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("Gruppe"), {109, 0, 36.5, 5}, QStringLiteral("Gruppe")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("Text1"), {146.5, 0, 33.5, 5}, QStringLiteral("TName")).ofMember(member).wrapping();
     r.addSection(QStringLiteral("Gruppenfuss"), SectionRole::GroupFooter, 2).line(QStringLiteral("Linie1"), {0, 1, 180, 1});
     ReportSection &foot = r.addSection(ReportFooter, SectionRole::ReportFooter, 14);
     foot.label(QStringLiteral("TGesamt"), {0, 2, 120, 6}, QStringLiteral("Tauben gesamt: 0")).font(10, true);
@@ -144,36 +144,45 @@ Report ZTAlleLayout()
     return r;
 }
 
+// Landscape: the points of up to eight flights need a column of their own beside the names.
 Report AcePointListLayout(bool byPrizesAndTime)
 {
     Report r(byPrizesAndTime ? QStringLiteral("rptZeitpunkteWertung") : QStringLiteral("rptAspunkteWertung"));
-    ReportSection &head = r.addSection(QStringLiteral("Bereich2"), SectionRole::PageHeader, 30);
-    head.label(QStringLiteral("KopfLabel1"), {0, 0, 100, 7}, ReportTitle()).font(14, true);
-    head.label(QStringLiteral("KopfLabel5"), {132, 0, 18, 5}, QStringLiteral("Seite:")).font(9);
-    head.label(QStringLiteral("Seitennummer"), {150, 0, 30, 5}, QStringLiteral("%p / %P")).font(9).alignRight();
+    r.pageLayout.setOrientation(QPageLayout::Landscape);
+    const double width = r.printableSize().width();
+    ReportSection &head = r.addSection(QStringLiteral("Bereich2"), SectionRole::PageHeader, 24);
+    head.label(QStringLiteral("KopfLabel1"), {0, 0, 150, 7}, ReportTitle()).font(14, true);
+    head.label(QStringLiteral("KopfLabel5"), {width - 48, 0, 18, 5}, QStringLiteral("Seite:")).font(9);
+    head.label(QStringLiteral("Seitennummer"), {width - 30, 0, 30, 5}, QStringLiteral("%p / %P")).font(9).alignRight();
     head.label(QStringLiteral("Bezeichnung1"), {0, 9, 25, 6}, QStringLiteral("Preisflüge")).font(10, true);
-    head.label(QStringLiteral("fluege"), {27, 9, 153, 6}, QStringLiteral("Preisflüge")).font(9);
-    ColumnTitle(head, QStringLiteral("KopfRang"), {0, 23, 12, 6}, QStringLiteral("Rang"));
-    ColumnTitle(head, QStringLiteral("KopfNummer"), {12, 23, 30, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfName"), {42, 23, 38, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("Bezeichnung2"), {134, 23, 10, 6}, QStringLiteral("Pr."));
+    head.label(QStringLiteral("fluege"), {25, 9, width - 25, 6}, QStringLiteral("Preisflüge")).font(9).wrapping();
+    // Columns: rank, ring, name, the points per flight, prizes and the total.
+    const double pointsX = 137, prizesX = pointsX + 91, totalX = prizesX + 12;
+    ColumnTitle(head, QStringLiteral("KopfRang"), {0, 17, 12, 6}, QStringLiteral("Rang"));
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {13, 17, 37, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfName"), {51, 17, pointsX - 52, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("Bezeichnung2"), {prizesX, 17, 10, 6}, QStringLiteral("Pr.")).alignRight();
     if (!byPrizesAndTime)
-        ColumnTitle(head, QStringLiteral("KopfAspunkte"), {146, 23, 34, 6}, QStringLiteral("Aspunkte"));
-    head.line(QStringLiteral("KopfLinie"), {0, 29.5, 180, 29.5});
+        ColumnTitle(head, QStringLiteral("KopfAspunkte"), {totalX, 17, width - totalX, 6}, QStringLiteral("Aspunkte")).alignRight();
+    head.line(QStringLiteral("KopfLinie"), {0, 23.5, width, 23.5});
     ReportSection &detail = r.addSection(QStringLiteral("Bereich1"), SectionRole::Detail, 5);
     detail.textBox(QStringLiteral("txtRang"), {0, 0, 10, 5}, QStringLiteral("Rang")).font(9).alignRight();
-    detail.textBox(QStringLiteral("txtTaube"), {12, 0, 30, 5}, QStringLiteral("AsTaubennummer")).font(9);
-    detail.textBox(QStringLiteral("Text1"), {42, 0, 38, 5}, QStringLiteral("Name")).font(9);
-    detail.textBox(QStringLiteral("txtFluegePunkte"), {80, 0, 54, 5}, QStringLiteral("FluegePunkte")).font(8);
-    detail.textBox(QStringLiteral("rpttPr"), {134, 0, 10, 5}, QStringLiteral("Preise")).font(9).alignRight();
+    detail.textBox(QStringLiteral("txtTaube"), {13, 0, 37, 5}, QStringLiteral("AsTaubennummer")).font(9).wrapping();
+    detail.textBox(QStringLiteral("Text1"), {51, 0, pointsX - 52, 5}, QStringLiteral("Name")).font(9).wrapping();
+    detail.textBox(QStringLiteral("txtFluegePunkte"), {pointsX, 0, prizesX - pointsX - 1, 5}, QStringLiteral("FluegePunkte"))
+        .font(8)
+        .shrinkingTo(6);
+    detail.textBox(QStringLiteral("rpttPr"), {prizesX, 0, 10, 5}, QStringLiteral("Preise")).font(9).alignRight();
     if (byPrizesAndTime) {
-        detail.textBox(QStringLiteral("txtGesamtAs"), {146, 0, 22, 5}, QStringLiteral("time2first"))
+        // The time and its hundredths read as one number.
+        detail.textBox(QStringLiteral("txtGesamtAs"), {totalX, 0, width - totalX - 10, 5}, QStringLiteral("time2first"))
             .font(9)
             .alignRight()
+            .unpadded()
             .withFormat([](const QVariant &v) { return LagHoursText(DbDateTimeValue(v)); });
-        detail.textBox(QStringLiteral("Text2"), {168, 0, 12, 5}, QStringLiteral("txtSec")).font(9);
+        detail.textBox(QStringLiteral("Text2"), {width - 10, 0, 10, 5}, QStringLiteral("txtSec")).font(9).unpadded();
     } else {
-        detail.textBox(QStringLiteral("txtGesamtAs"), {146, 0, 34, 5}, QStringLiteral("GesamtAsPunkte"))
+        detail.textBox(QStringLiteral("txtGesamtAs"), {totalX, 0, width - totalX, 5}, QStringLiteral("GesamtAsPunkte"))
             .font(9)
             .alignRight()
             .withFormat([](const QVariant &v) { return Regional::FormatNumber(v.toDouble(), QStringLiteral("0.00")); });

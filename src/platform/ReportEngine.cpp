@@ -1,11 +1,16 @@
 #include "platform/ReportEngine.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -35,6 +40,120 @@ struct DeviceScale
         return {mm.x() * pixelsPerMm, (mm.y() + top) * pixelsPerMm, mm.width() * pixelsPerMm, mm.height() * pixelsPerMm};
     }
 };
+
+// Texts are measured on a device of this resolution, whatever they are painted on, so that a text
+// breaks into the same lines in the preview, in a PDF and on paper. Printers and the preview work
+// at it too (QPrinter::HighResolution), and PDFs are written at it: a font's size in pixels is
+// rounded, and at another resolution a text would come out a little wider or narrower.
+constexpr double MeasuringDpi = 1200;
+
+const QPaintDevice *MeasuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(MeasuringDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(MeasuringDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+// Unhinted, so that a screen that hints its fonts draws the preview's texts as wide as they print.
+QFont ControlFont(const ReportControl &control, double points)
+{
+    QFont font(control.fontFamily);
+    font.setPointSizeF(points);
+    font.setBold(control.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool isTextControl(const ReportControl &control)
+{
+    return control.kind == ReportControl::Kind::Label || control.kind == ReportControl::Kind::TextBox;
+}
+
+// Breaks a text where lines may break, and a piece wider than the whole line anywhere.
+QStringList WrapLines(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    auto fits = [&](const QString &line) { return metrics.horizontalAdvance(line.trimmed()) <= width; };
+    QStringList lines;
+    QString line;
+    // Where the text may break: where Unicode's line breaking allows, after every blank and after
+    // a comma or semicolon that separates items without one (an antenna list "1:A,2:B,").
+    QList<qsizetype> ends;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary())
+        ends << end;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if ((text.at(i - 1).isSpace() || text.at(i - 1) == QLatin1Char(',') || text.at(i - 1) == QLatin1Char(';'))
+            && !text.at(i).isSpace())
+            ends << i;
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    qsizetype start = 0;
+    for (const qsizetype end : std::as_const(ends)) {
+        QString piece = text.mid(start, end - start);
+        start = end;
+        if (fits(line + piece)) {
+            line += piece;
+            continue;
+        }
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+        while (!fits(piece)) {
+            qsizetype length = 1;
+            while (length < piece.size() && fits(piece.left(length + 1)))
+                ++length;
+            lines << piece.left(length);
+            piece = piece.mid(length);
+        }
+        line = piece;
+    }
+    if (!line.trimmed().isEmpty())
+        lines << line.trimmed();
+    return lines;
+}
+
+// The lines a text control prints, in the font it prints them with.
+struct TextLines
+{
+    QFont font;
+    QStringList lines;
+    double lineHeight = 0; // mm
+};
+
+TextLines LayOutText(const ReportControl &control, const QString &text)
+{
+    const double width = std::max(0.0, control.rect.width() - 2 * control.padding) * MeasuringDpi / 25.4;
+    TextLines out;
+    double points = control.pointSize;
+    out.font = ControlFont(control, points);
+    QFontMetricsF metrics(out.font, MeasuringDevice());
+    while (!control.wrap && points > control.minPointSize && control.minPointSize > 0 && metrics.horizontalAdvance(text) > width) {
+        points = std::max(control.minPointSize, points - 0.5);
+        out.font = ControlFont(control, points);
+        metrics = QFontMetricsF(out.font, MeasuringDevice());
+    }
+    out.lineHeight = metrics.lineSpacing() * 25.4 / MeasuringDpi;
+    if (control.wrap && metrics.horizontalAdvance(text) > width)
+        out.lines = WrapLines(text, metrics, width);
+    else
+        out.lines << text;
+    for (QString &line : out.lines)
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    return out;
+}
+
+double topOf(const ReportControl &control)
+{
+    return std::min(control.rect.top(), control.rect.bottom());
+}
+
+double bottomOf(const ReportControl &control)
+{
+    return std::max(control.rect.top(), control.rect.bottom());
+}
 
 } // namespace
 
@@ -142,28 +261,96 @@ QString Report::detailMember() const
     return QString();
 }
 
+QSizeF Report::printableSize() const
+{
+    return pageLayout.paintRect(QPageLayout::Millimeter).size();
+}
+
+namespace {
+
+const QVariantMap *SourceOf(const ReportControl &control, const PlacedBand &band)
+{
+    return band.parent && control.dataMember.isEmpty() ? band.parent : band.row;
+}
+
+bool isShown(const ReportControl &control, const PlacedBand &band)
+{
+    if (!control.visible)
+        return false;
+    if (control.shownWith.isEmpty())
+        return true;
+    const QVariantMap *source = SourceOf(control, band);
+    return source && !isEmptyValue(source->value(control.shownWith));
+}
+
+} // namespace
+
+PlacedBand Report::placed(const ReportSection *section, double top, const QVariantMap *row, const QVariantMap *parent,
+                          const QDateTime &at) const
+{
+    PlacedBand band{section, top, row, parent, section->height, {}};
+    const auto &controls = section->controls;
+    const int count = int(controls.size());
+    QVector<double> growth(count, 0.0);
+    bool grows = false;
+    for (int i = 0; i < count; ++i) {
+        const ReportControl &control = controls[size_t(i)];
+        if (control.wrap && isTextControl(control) && isShown(control, band)) {
+            const TextLines text = LayOutText(control, displayText(control, band, 1, 1, at));
+            growth[i] = double(text.lines.size() - 1) * text.lineHeight;
+            grows = grows || growth[i] > 0;
+        }
+    }
+    band.shifts.fill(0.0, count);
+    if (!grows)
+        return band;
+    // Top down: a control moves with every growing control that ends above it.
+    QVector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return topOf(controls[size_t(a)]) < topOf(controls[size_t(b)]); });
+    double extra = 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = order[k];
+        for (int j = 0; j < k; ++j) {
+            const int above = order[j];
+            if (bottomOf(controls[size_t(above)]) <= topOf(controls[size_t(i)]) + 0.01)
+                band.shifts[i] = std::max(band.shifts[i], band.shifts[above] + growth[above]);
+        }
+        extra = std::max(extra, band.shifts[i] + growth[i]);
+    }
+    band.height += extra;
+    return band;
+}
+
 QVector<ReportPage> Report::paginate() const
 {
-    const double pageHeight = pageLayout.paintRect(QPageLayout::Millimeter).height();
+    const double pageHeight = printableSize().height();
+    const QDateTime at = printedAt.isValid() ? printedAt : QDateTime::currentDateTime();
     const ReportSection *pageHeader = firstOf(SectionRole::PageHeader);
     const ReportSection *pageFooter = firstOf(SectionRole::PageFooter);
     const ReportSection *groupHeader = firstOf(SectionRole::GroupHeader);
     const ReportSection *groupFooter = firstOf(SectionRole::GroupFooter);
     const ReportSection *detail = firstOf(SectionRole::Detail);
-    const double bottom = pageHeight - (pageFooter ? pageFooter->height : 0);
+    const PlacedBand footer = pageFooter ? placed(pageFooter, 0, nullptr, nullptr, at) : PlacedBand();
+    const double bottom = pageHeight - footer.height;
 
     QVector<ReportPage> pages;
     ReportPage page;
     double y = 0;
     bool bodyOnPage = false;
 
-    auto place = [&](const ReportSection *section, const QVariantMap *row, const QVariantMap *parent) {
-        page.append({section, y, row, parent});
-        y += section->height;
+    auto place = [&](PlacedBand band) {
+        band.top = y;
+        y += band.height;
+        page.append(std::move(band));
     };
     auto endPage = [&] {
-        if (pageFooter)
-            page.append({pageFooter, bottom, nullptr, nullptr});
+        if (pageFooter) {
+            PlacedBand band = footer;
+            band.top = bottom;
+            page.append(band);
+        }
         pages.append(page);
         page.clear();
         y = 0;
@@ -173,19 +360,20 @@ QVector<ReportPage> Report::paginate() const
     auto body = [&](const ReportSection *section, const QVariantMap *row, const QVariantMap *parent, double keep) {
         if (!section)
             return;
-        if (bodyOnPage && y + section->height + keep > bottom) {
+        PlacedBand band = placed(section, y, row, parent, at);
+        if (bodyOnPage && y + band.height + keep > bottom) {
             endPage();
             if (pageHeader)
-                place(pageHeader, nullptr, nullptr);
+                place(placed(pageHeader, 0, nullptr, nullptr, at));
         }
-        place(section, row, parent);
+        place(std::move(band));
         bodyOnPage = true;
     };
 
     if (const ReportSection *reportHeader = firstOf(SectionRole::ReportHeader))
-        place(reportHeader, nullptr, nullptr);
+        place(placed(reportHeader, 0, nullptr, nullptr, at));
     if (pageHeader)
-        place(pageHeader, nullptr, nullptr);
+        place(placed(pageHeader, 0, nullptr, nullptr, at));
 
     if (groupHeader) {
         const QString member = detailMember();
@@ -194,7 +382,7 @@ QVector<ReportPage> Report::paginate() const
             static const QVector<QVariantMap> none;
             const auto found = record.children.constFind(member);
             const QVector<QVariantMap> &children = found == record.children.cend() ? none : *found;
-            const double keep = detail && !children.isEmpty() ? detail->height : 0;
+            const double keep = detail && !children.isEmpty() ? placed(detail, 0, &children.first(), &record.fields, at).height : 0;
             body(groupHeader, &record.fields, nullptr, keep);
             for (const QVariantMap &child : children)
                 body(detail, &child, &record.fields, 0);
@@ -213,7 +401,7 @@ QString Report::displayText(const ReportControl &control, const PlacedBand &band
                             const QDateTime &at) const
 {
     if (control.kind == ReportControl::Kind::TextBox) {
-        const QVariantMap *source = band.parent && control.dataMember.isEmpty() ? band.parent : band.row;
+        const QVariantMap *source = SourceOf(control, band);
         const QVariant value = source ? source->value(control.field) : QVariant();
         if (isEmptyValue(value))
             return control.nullText;
@@ -257,10 +445,12 @@ int Report::print(QPagedPaintDevice &device) const
         if (p > 0)
             device.newPage();
         for (const PlacedBand &band : pages[p]) {
-            for (const ReportControl &control : band.section->controls) {
-                if (!control.visible)
+            const auto &controls = band.section->controls;
+            for (size_t i = 0; i < controls.size(); ++i) {
+                const ReportControl &control = controls[i];
+                if (!isShown(control, band))
                     continue;
-                const QRectF rect = px(control.rect, band.top);
+                const QRectF rect = px(control.rect, band.top + band.shifts.value(qsizetype(i)));
                 switch (control.kind) {
                 case ReportControl::Kind::Line:
                     painter.setPen(QPen(Qt::black, px(0.25)));
@@ -271,13 +461,14 @@ int Report::print(QPagedPaintDevice &device) const
                     break;
                 case ReportControl::Kind::Label:
                 case ReportControl::Kind::TextBox: {
-                    QFont font(control.fontFamily);
-                    font.setPointSizeF(control.pointSize);
-                    font.setBold(control.bold);
-                    painter.setFont(font);
+                    const TextLines text = LayOutText(control, displayText(control, band, p + 1, int(pages.size()), at));
+                    painter.setFont(text.font);
                     painter.setPen(Qt::black);
-                    painter.drawText(rect, int(control.alignment) | Qt::TextSingleLine | Qt::TextDontClip,
-                                     displayText(control, band, p + 1, int(pages.size()), at));
+                    QRectF line = rect.adjusted(px(control.padding), 0, -px(control.padding), 0);
+                    for (const QString &part : text.lines) {
+                        painter.drawText(line, int(control.alignment) | Qt::TextSingleLine | Qt::TextDontClip, part);
+                        line.translate(0, px(text.lineHeight));
+                    }
                     break;
                 }
                 }
@@ -294,7 +485,7 @@ bool Report::writePdf(const QString &path) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QPdfWriter writer(&file);
-    writer.setResolution(300);
+    writer.setResolution(int(MeasuringDpi));
     writer.setTitle(caption.isEmpty() ? m_name : caption);
     const int pages = print(writer);
     return pages > 0 && file.error() == QFileDevice::NoError;

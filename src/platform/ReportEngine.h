@@ -33,6 +33,11 @@ class QPagedPaintDevice;
 // Positions and sizes are millimetres inside the page's margins, relative to the section's top.
 // Label texts expand "%d" (date of printing), "%T" (time of printing), "%p" (page number) and
 // "%P" (number of pages; the pages are laid out once before any is painted).
+//
+// A text never leaves its box: it keeps its padding inside the box at either side, shrinks its
+// font when the control allows, breaks into lines when the control wraps, and what still does not
+// fit is cut short with "…". A wrapping text makes its band grow by the lines it adds, and every
+// control of the section that lies below it moves down with it.
 
 enum class SectionRole { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
@@ -63,6 +68,10 @@ struct ReportControl
     bool bold = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool visible = true;
+    bool wrap = false;          // text: breaks into as many lines as it needs
+    double minPointSize = 0;    // text: the font may shrink down to this size to fit one line
+    QString shownWith;          // printed only where this field of the row holds a value
+    double padding = 0.5;       // text: mm kept free inside the box at the left and the right
 
     // Chainable settings for layout descriptions.
     ReportControl &alignRight() { alignment = Qt::AlignRight | Qt::AlignVCenter; return *this; }
@@ -71,6 +80,10 @@ struct ReportControl
     ReportControl &withFormat(Format f) { format = std::move(f); return *this; }
     ReportControl &withNullText(const QString &t) { nullText = t; return *this; }
     ReportControl &ofMember(const QString &member) { dataMember = member; return *this; }
+    ReportControl &wrapping() { wrap = true; return *this; }
+    ReportControl &shrinkingTo(double points) { minPointSize = points; return *this; }
+    ReportControl &onlyWith(const QString &f) { shownWith = f; return *this; }
+    ReportControl &unpadded() { padding = 0; return *this; }
 };
 
 struct ReportSection
@@ -94,6 +107,8 @@ struct PlacedBand
     double top = 0; // mm below the top margin
     const QVariantMap *row = nullptr;
     const QVariantMap *parent = nullptr; // the group's parent row for a grouped detail
+    double height = 0;                   // mm, the section's height and what its wrapped texts add
+    QVector<double> shifts;              // mm each control moves down, by the section's control order
 };
 using ReportPage = QVector<PlacedBand>;
 
@@ -104,6 +119,7 @@ public:
 
     const QString &name() const { return m_name; }
     QString caption;          // the preview window's caption
+    QString documentName;     // what a saved PDF and a print job are called; the caption when empty
     QPageLayout pageLayout;   // A4 portrait, 15 mm margins at the sides, 12 mm at top and bottom
     QDateTime printedAt;      // "%d" and "%T"; the moment of printing when not set
 
@@ -119,6 +135,8 @@ public:
 
     void bind(QVector<ReportRecord> records);
     const QVector<ReportRecord> &records() const { return m_records; }
+    // The width and height inside the margins, in mm.
+    QSizeF printableSize() const;
 
     // The pages as they will be printed.
     QVector<ReportPage> paginate() const;
@@ -134,6 +152,8 @@ public:
 private:
     const ReportSection *firstOf(SectionRole role) const;
     QString detailMember() const;
+    PlacedBand placed(const ReportSection *section, double top, const QVariantMap *row, const QVariantMap *parent,
+                      const QDateTime &at) const;
 
     QString m_name;
     std::deque<ReportSection> m_sections;

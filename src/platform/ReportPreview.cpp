@@ -1,11 +1,11 @@
 #include "platform/ReportPreview.h"
 
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/ReportEngine.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -26,6 +26,18 @@ QString &redirectedPrinterFile()
 {
     static QString path;
     return path;
+}
+
+// The name of a saved report or print job, without the characters a file name cannot hold.
+QString DocumentName(const Report &report)
+{
+    QString name = !report.documentName.isEmpty() ? report.documentName
+                   : !report.caption.isEmpty()    ? report.caption
+                                                  : report.name();
+    for (QChar &c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    return name.trimmed();
 }
 
 class PreviewWindow : public QDialog
@@ -97,7 +109,7 @@ private:
         if (!printerInstalled())
             return;
         if (std::unique_ptr<QPrinter> printer = DefaultPrinter()) {
-            printer->setDocName(windowTitle());
+            printer->setDocName(DocumentName(m_report));
             printOn(*printer);
         }
     }
@@ -107,7 +119,7 @@ private:
         if (!printerInstalled())
             return;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(windowTitle());
+        printer.setDocName(DocumentName(m_report));
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             printOn(printer);
@@ -115,9 +127,8 @@ private:
 
     void saveAsPdf()
     {
-        const QString path = QFileDialog::getSaveFileName(this, tr("Als PDF speichern"),
-                                                          QDir::home().filePath(m_report.name() + QStringLiteral(".pdf")),
-                                                          QStringLiteral("PDF (*.pdf)"));
+        const QString path = ChooseSaveFile(this, tr("Als PDF speichern"), QDir::homePath(),
+                                            DocumentName(m_report) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return;
         if (!m_report.writePdf(path))

@@ -31,6 +31,7 @@ protected:
             pages = PdfPages(ReportText(report, file));
             text = pages.join(QLatin1Char('\f'));
             caption = report.caption;
+            documentName = report.documentName;
         });
         albers = breeder(QStringLiteral("Albers"));
         obrien = breeder(QStringLiteral("O'Brien & Söhne"));
@@ -114,6 +115,7 @@ protected:
     QStringList pages;
     QString text;
     QString caption;
+    QString documentName;
 
 private:
     ReportPreviewHandler m_previous;
@@ -125,6 +127,7 @@ TEST_F(PrintReportsTest, RankListShowsTheFlightAndItsArrivalsInTheChosenOrder)
     printRankList(false, QStringLiteral("ZuechterName"));
     EXPECT_EQ(shown, QStringList{"rptRangliste"});
     EXPECT_EQ(caption, QStringLiteral("Rangliste drucken"));
+    EXPECT_EQ(documentName, QStringLiteral("Rangliste drucken - Hannover 24.05.24"));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(head(), expectedHead(QStringLiteral("1/1"), QStringLiteral("Rangliste")));
     EXPECT_EQ(body(), (QStringList{"Auflassort: Hannover Auflasszeit: 24.05.2024 07:00:00",
@@ -155,12 +158,13 @@ TEST_F(PrintReportsTest, RankListInArrivalOrderWithAcePointsAndPagesCounted)
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(head(0), expectedHead(QStringLiteral("1/2"), QStringLiteral("Rangliste")));
     EXPECT_EQ(head(1), expectedHead(QStringLiteral("2/2"), QStringLiteral("Rangliste")));
-    const QStringList rows = body().mid(3, 4);
+    const QStringList rows = body().mid(4, 4);
     // The bird at 10:00 without a pigeon takes place 1 and the points of 100; P = 3 ends at position 3.
     EXPECT_EQ(rows, (QStringList{"2 DV-003 Zeller 11:00:00,50 1249,9566 66,67 2", "2 DV-001 O'Brien & Söhne 11:00:00,50 1249,9566 66,67 2",
                                  "4 DV-002 Albers 11:02:00,07 1239,6634 0,00 2", "5 DV-005 Zeller 11:05:30,00 1221,9959 0,00 2"}))
         << text.toStdString();
-    EXPECT_EQ(body()[2], QStringLiteral("Rang Taubennummer Zuechtername Ankunftszeit Geschw. (m/min.) Aspunkte Ant."));
+    // Beside the ace points the speed's title takes two lines.
+    EXPECT_EQ(body().mid(2, 2), (QStringList{"Rang Taubennummer Zuechtername Ankunftszeit Geschw. Aspunkte Ant.", "(m/min.)"}));
     const int listed = int(text.count(QRegularExpression(QStringLiteral("\\bDV-\\d{3}\\b"))));
     EXPECT_EQ(listed, 74); // every arrival with a pigeon, none twice
 }
@@ -214,10 +218,12 @@ TEST_F(PrintReportsTest, RacePlanListsFlightsInReleaseOrderAndLeavesThePlanAsSto
     EXPECT_EQ(caption, QStringLiteral("Reiseplan drucken"));
     EXPECT_EQ(head(), expectedHead(QStringLiteral("1/1"), QStringLiteral("Reiseplan / Entfernungsliste")));
     EXPECT_EQ(body(), (QStringList{"Nr. Auflassort Auflassdatum u. -zeit Entfernung Endzeit Laenge Breite",
-                                   "1 Hannover 24.05.2024 07:00 109 21:15:00 ' \" ' \"",
+                                   "1 Hannover 24.05.2024 07:00 109 21:15:00",
                                    "2 Würzburg 08.06.2024 06:30 009 55' 12,50\" 049 ' 03,25\"",
                                    "3 Brüssel 01.07.2024 05:45 450.693 004 21' 00,00\" 050 50' 46,00\""}))
         << text.toStdString();
+    // The degree signs of the two flights with coordinates; Hannover has none.
+    EXPECT_EQ(PdfImageCount(ReportPdfFolder() + QStringLiteral("/RacePlanListsFlightsInReleaseOrderAndLeavesThePlanAsStored-1.pdf")), 4);
     EXPECT_EQ(dump(), before);
 }
 
@@ -230,15 +236,18 @@ TEST_F(PrintReportsTest, MissingBirdsOfAFlightOrOfATraining)
     const struct
     {
         bool training;
+        QString documentName;
         QStringList lines;
     } cases[] = {
-        {false, {"Flug: Hannover 24.05.24", "Datum: TODAY", "Fehlende Tauben: 1", "Taube Züchter", "DV-004 Albers"}},
-        {true,
+        {false, "Fehlende Tauben - Hannover 24.05.24", {"Flug: Hannover 24.05.24", "Datum: TODAY", "Fehlende Tauben: 1", "Taube Züchter", "DV-004 Albers"}},
+        {true, "",
          {"Flug: Hannover 24.05.24", "Datum: TODAY", "Fehlende Tauben: 5", "Taube Züchter", "DV-000 Zeller", "DV-002 Albers",
           "DV-003 Zeller", "DV-004 Albers", "DV-005 Zeller"}},
     };
     for (const auto &c : cases) {
         PrintMissingBirds(c.training, nullptr);
+        EXPECT_EQ(caption, QStringLiteral("Fehlende Tauben"));
+        EXPECT_EQ(documentName, c.documentName);
         QStringList expected = c.lines;
         expected.replaceInStrings(QStringLiteral("TODAY"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         EXPECT_EQ(SqueezedLines(pages.value(0)), QStringList({"Fehlende Tauben", "CORVANA"}) + expected) << text.toStdString();
@@ -253,6 +262,7 @@ TEST_F(PrintReportsTest, BasketingListGroupsTheBirdsByBreeder)
     raceDay();
     PrintBasketingList(false, nullptr);
     EXPECT_EQ(caption, QStringLiteral("Einsatzliste drucken"));
+    EXPECT_EQ(documentName, QStringLiteral("Einsatzliste drucken - Hannover 24.05.24"));
     EXPECT_EQ(head(), expectedHead(QStringLiteral("1/1"), QStringLiteral("Einsatzliste")));
     EXPECT_EQ(body(), (QStringList{"Auflassort: Hannover", "Name Taubennummer Einsatzzeit", "Albers",
                                    "DV-002 23.05.2024 18:02:00", "DV-004 23.05.2024 18:03:00", "O'Brien & Söhne",

@@ -1,6 +1,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ReportEngine.h"
 #include "platform/ReportPreview.h"
+#include "support/FileDialogRecorder.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/PdfText.h"
 
@@ -116,6 +117,31 @@ TEST(ReportEngine, GroupedReportPrintsOneGroupPerKeyWithItsChildrenInOrder)
                            "A-3 Albers", "1"}));
 }
 
+TEST(ReportEngine, TextsTooLongForTheirBoxWrapShrinkOrAreCutShortAndTheGrownRowsStillFitThePages)
+{
+    Report report(QStringLiteral("rptLang"));
+    ReportSection &head = report.addSection(QStringLiteral("SeitenKopf"), SectionRole::PageHeader, 12);
+    head.label(QStringLiteral("Titel"), {0, 0, 60, 5}, QStringLiteral("Eine Überschrift, länger als ihr Feld breit ist")).wrapping();
+    head.label(QStringLiteral("Spalte"), {0, 6, 60, 5}, QStringLiteral("Spaltentitel")); // moves down with the title
+    ReportSection &detail = report.addSection(QStringLiteral("Detailbereich"), SectionRole::Detail, 5);
+    detail.textBox(QStringLiteral("Name"), {0, 0, 30, 5}, QStringLiteral("Name")).wrapping();
+    detail.textBox(QStringLiteral("Nummer"), {31, 0, 20, 5}, QStringLiteral("Nummer"));
+    detail.textBox(QStringLiteral("Wert"), {52, 0, 22, 5}, QStringLiteral("Wert")).shrinkingTo(6);
+    QVector<QVariantMap> rows;
+    for (int i = 1; i <= 80; ++i)
+        rows << Row(QStringLiteral("Wilhelm Schwarzenberger-Mühlen %1").arg(i), QStringLiteral("DV-06952-2024-123456"),
+                    QStringLiteral("100,00 - 066,67"));
+    report.bind(PlainRecords(rows));
+
+    EXPECT_EQ(ReportMisfits(report, QStringLiteral("engine-long"), false), QStringList());
+    const QString text = SqueezedLines(ReportText(report, QStringLiteral("engine-long"))).join(QLatin1Char(' '));
+    EXPECT_EQ(text.count(QStringLiteral("100,00 - 066,67")), 80) << text.toStdString(); // in a smaller font
+    EXPECT_EQ(text.count(QStringLiteral("DV-0695…")), 80);                              // cut short
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (int i = 1; i <= 80; ++i) // every name whole, over two lines
+        EXPECT_EQ(words.count(QString::number(i)), 1) << i;
+}
+
 TEST(ReportEngine, NamesAControlThatDoesNotExist)
 {
     Report report = ListReport();
@@ -149,3 +175,36 @@ TEST(ReportEngine, PreviewShowsThePagesAndSaysSoWhenNoPrinterIsInstalled)
 }
 
 } // namespace
+
+TEST(ReportEngine, SavingFromThePreviewProposesTheReportsNameAndWritesThePdf)
+{
+    Report report = ListReport();
+    report.bind(PlainRecords({Row("Albers", "A-1", 2.0)}));
+    const struct
+    {
+        QString caption, documentName, proposed;
+    } cases[] = {
+        {"Punkte/Zeit Rangliste", "", "Punkte-Zeit Rangliste.pdf"},
+        {"Einsatzliste drucken", "Einsatzliste drucken - Hannover (24.05.2024)", "Einsatzliste drucken - Hannover (24.05.2024).pdf"},
+        {"", "", "rptTest.pdf"},
+    };
+    for (const auto &c : cases) {
+        report.caption = c.caption;
+        report.documentName = c.documentName;
+        FileDialogRecorder dialogs;
+        const QString saved = QDir(QDir::tempPath()).filePath(QStringLiteral("preview-saved.pdf"));
+        QFile::remove(saved);
+        dialogs.answers << saved;
+        QTimer::singleShot(0, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            window->findChild<QPushButton *>(QStringLiteral("cmdPdf"))->click();
+            window->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"))->click();
+        });
+        ShowReportPreview(report, nullptr);
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked.first().presetName, c.proposed);
+        EXPECT_TRUE(PdfFileText(saved).contains(QStringLiteral("Berichtskopf")));
+        QFile::remove(saved);
+    }
+}
