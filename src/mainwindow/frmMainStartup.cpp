@@ -58,7 +58,9 @@ bool frmMain::Form_Load()
         Global::BasketingByStationAntenna = ReadBasketingByStationAntenna();
     });
     ignoringErrors([this] { showUpdateNotice(); });
-    CenterForm(this, true);
+    // Restored, the window keeps its design size where the screen has room for it.
+    CenterForm(this);
+    showMaximized();
     repaint();
     ignoringErrors([this] { showVersion(); });
     ignoringErrors([] { Global::ExcelFormat = ReadExcelFormat(); });

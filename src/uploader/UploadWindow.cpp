@@ -96,7 +96,12 @@ bool UploadWindow::Form_Load(const QStringList &arguments)
     // Only a start without any argument chooses its files by hand; arguments that hold nothing
     // but blanks show the window with an empty list.
     const TarnellArguments args = ParseTarnellArguments(arguments);
+    const auto placeInTheMiddle = [this] {
+        adjustSize();
+        CenterForm(this);
+    };
     if (arguments.isEmpty()) {
+        placeInTheMiddle();
         cmdSelect_Click();
     } else {
         applyArguments(args);
@@ -104,6 +109,7 @@ bool UploadWindow::Form_Load(const QStringList &arguments)
             runHidden();
             return false;
         }
+        placeInTheMiddle();
         show();
     }
     ShowOnline(IsOnline());

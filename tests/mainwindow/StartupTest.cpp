@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 struct StartCase
@@ -101,6 +102,17 @@ TEST_F(MainWindowTest, StartUpEndsOnTheStartBoardWithTheCounts)
     EXPECT_FALSE(window->Comm->isOpen());
     EXPECT_TRUE(window->DatabaseOpen());
     EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+// The window takes the screen's free area whatever its size; restored it keeps inside it too.
+TEST_F(MainWindowTest, TheWindowOpensMaximisedWithinTheScreensFreeArea)
+{
+    start();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    window->showNormal();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
 }
 
 TEST_F(MainWindowTest, OverviewCountsShowWholeNumbersAndDoNotAccumulate)

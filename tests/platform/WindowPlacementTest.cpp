@@ -1,3 +1,4 @@
+#include "platform/MsgBox.h"
 #include "platform/ReportEngine.h"
 #include "platform/ReportPreview.h"
 #include "platform/WindowPlacement.h"
@@ -79,6 +80,30 @@ TEST(WindowPlacement, ThePreviewOpensOnTheScreenCentredOnItsOwner)
     });
     ShowReportPreview(report, &owner);
     EXPECT_TRUE(Inside(placed, Area()));
+    EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// A message box asked for without an owner opens over the window the operator works in.
+TEST(WindowPlacement, AMessageBoxWithoutOwnerOpensOverTheActiveWindow)
+{
+    QWidget owner;
+    const QRect area = Area();
+    owner.setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    QRect placed;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        placed = box->frameGeometry();
+        static_cast<QDialog *>(box)->reject();
+    });
+    MsgBox(QStringLiteral("Hinweis"), QMessageBox::Information, QMessageBox::Ok);
+    EXPECT_TRUE(Inside(placed, area));
     EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2);
 }
 

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -332,4 +333,26 @@ TEST_F(UploadRun, FirstStartWritesOnlyTheDefaultStartFolder)
     const QStringList lines = QString::fromLatin1(folder.read("FTP_Dir.ini")).split(QRegularExpression("\r?\n"),
                                                                                      Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{"[FTP-Startverzeichnis]", "Verzeichnis=/flugdaten/upload"}));
+}
+
+// Started with files or by hand, the window opens whole in the middle of the screen's free area.
+TEST(UploadWindowPlacement, TheWindowOpensInTheMiddleOfTheScreen)
+{
+    for (const bool byHand : {false, true}) {
+        TempProgramFolder folder;
+        folder.write("daten/liste.txt", "A;B\r\n");
+        MsgBoxRecorder boxes;
+        if (byHand)
+            answerModal<QFileDialog>([&folder](QFileDialog *dialog) {
+                dialog->findChild<QLineEdit *>("fileNameEdit")->setText(folder.file("daten/liste.txt"));
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        UploadWindow window;
+        ASSERT_TRUE(window.Form_Load(byHand ? QStringList() : QStringList{folder.file("daten/liste.txt")}));
+        ASSERT_TRUE(window.isVisible());
+        const QRect area = window.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << byHand;
+        EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 2) << byHand;
+        window.close();
+    }
 }
