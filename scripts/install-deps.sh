@@ -3,7 +3,8 @@
 set -eu
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite \
 qt6-multimedia-dev libcurl4-openssl-dev libzip-dev libssl-dev libgtest-dev libbenchmark-dev \
-python3-pyftpdlib poppler-utils xvfb unzip socat fonts-liberation2 mariadb-server libqt6sql6-mysql"
+python3-pyftpdlib poppler-utils xvfb unzip socat fonts-liberation2 mariadb-server libqt6sql6-mysql \
+qt6-translations-l10n adwaita-icon-theme"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

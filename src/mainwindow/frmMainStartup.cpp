@@ -19,6 +19,7 @@
 #include "mainwindow/frmupdate.h"
 #include "platform/FlatList.h"
 #include "platform/MsgBox.h"
+#include "platform/QtLanguage.h"
 #include "timing/KavroCom.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,7 @@ bool frmMain::Form_Load()
     QCoreApplication::processEvents();
     ResetSettingsObjects();
     ignoringErrors([] { Global::UiLanguage = ReadUiLanguage(); });
+    UseQtLanguage(Global::UiLanguage);
     if (!m_instance.acquire(ProgramFolder())) {
         MsgBox(Translate(QStringLiteral("Das Programm ist bereist gestartet!")), QMessageBox::Warning, QMessageBox::Ok);
         Timer1->stop();

@@ -6,9 +6,13 @@
 #include "mainwindow/frmupdate.h"
 #include "platform/SerialControl.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -147,6 +151,38 @@ TEST_F(MainWindowTest, TheUserInterfaceIsTranslatedAtStartUp)
     window->mnuErfassen_Click();
     EXPECT_EQ(window->ZListe->headerItem()->text(0), QStringLiteral("Name EN"));
     EXPECT_EQ(window->StatusBar->panelText(1), QStringLiteral("Breeders: 0 "));
+}
+
+// Qt's own texts and calendars follow the language chosen in the settings.
+TEST_F(MainWindowTest, QtsOwnTextsSpeakTheChosenLanguage)
+{
+    const struct
+    {
+        const char *language; // nullptr: none chosen
+        const char *yes, *no, *cancel, *undo, *may;
+    } cases[] = {
+        {nullptr, "&Ja", "&Nein", "Abbrechen", "&Rückgängig", "Mai"},
+        {"English", "&Yes", "&No", "Cancel", "&Undo", "May"},
+        {"Deutsch", "&Ja", "&Nein", "Abbrechen", "&Rückgängig", "Mai"},
+        {"Klingonisch", "&Ja", "&Nein", "Abbrechen", "&Rückgängig", "Mai"}, // untranslated texts stay German
+    };
+    for (const auto &c : cases) {
+        if (c.language)
+            setting(QStringLiteral("Language"), QStringLiteral("CurrentLanguage"), QString::fromUtf8(c.language));
+        const std::string label = c.language ? c.language : "(none chosen)";
+        start();
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes) << label;
+        EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), c.no) << label;
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), c.cancel) << label;
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        EXPECT_EQ(menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0).toStdString(), c.undo) << label;
+        QCalendarWidget calendar;
+        EXPECT_EQ(calendar.locale().standaloneMonthName(5).toStdString(), c.may) << label;
+        window->close();
+        window.reset();
+    }
 }
 
 TEST_F(MainWindowTest, ASecondCopyIsRefusedUntilTheFirstHasEnded)

@@ -356,3 +356,20 @@ TEST(UploadWindowPlacement, TheWindowOpensInTheMiddleOfTheScreen)
         window.close();
     }
 }
+
+// Tarnell speaks German, Qt's own file dialog included.
+TEST(UploadWindowLanguage, TheFileDialogSpeaksGerman)
+{
+    TempProgramFolder folder;
+    MsgBoxRecorder boxes;
+    QStringList buttons;
+    answerModal<QFileDialog>([&buttons](QFileDialog *dialog) {
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons << button->text();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    UploadWindow window;
+    window.Form_Load({});
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen"))) << buttons.join(", ").toStdString();
+    window.close();
+}
