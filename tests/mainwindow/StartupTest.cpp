@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -182,6 +183,47 @@ TEST_F(MainWindowTest, QtsOwnTextsSpeakTheChosenLanguage)
         EXPECT_EQ(calendar.locale().standaloneMonthName(5).toStdString(), c.may) << label;
         window->close();
         window.reset();
+    }
+}
+
+// The toolbar's pictures come from the desktop's icon theme by their standard names: grey in
+// the normal list, in colour under the pointer.
+TEST_F(MainWindowTest, ToolbarPicturesComeFromTheIconThemeGreyUntilThePointerIsOverThem)
+{
+    const struct
+    {
+        const char *key, *themeName;
+    } cases[] = {
+        {"Neu", "document-new"},
+        {"Eigenschaften", "document-properties"},
+        {"Loeschen", "edit-delete"},
+        {"Antenne", "network-wireless"},
+        {"Zuordnen", "insert-link"},
+        {"RingLoeschen", "list-remove"},
+        {"Suchen", "edit-find"},
+        {"Drucken", "document-print"},
+        {"Top25", "printer-printing"},
+        {"AlleEinsetzen", "edit-select-all"},
+        {"GesetztLoeschen", "edit-clear-all"},
+        {"EinsatzlisteDruck", "document-print-preview"},
+        {"Fehlende Tauben", "appointment-missed"},
+    };
+    start();
+    const QSize size = window->ToolBar->iconSize();
+    const auto image = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(c.themeName))) << c.themeName << " is not in the icon theme";
+        const QIcon icon = window->ToolBar->button(QString::fromLatin1(c.key))->icon();
+        const QImage coloured = image(icon.pixmap(size, QIcon::Active));
+        EXPECT_EQ(coloured, image(QIcon::fromTheme(QString::fromLatin1(c.themeName)).pixmap(size))) << c.key;
+        const QImage grey = image(icon.pixmap(size, QIcon::Normal));
+        bool allGrey = !grey.isNull();
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                const QRgb p = grey.pixel(x, y);
+                allGrey = allGrey && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+            }
+        EXPECT_TRUE(allGrey) << c.key;
     }
 }
 
