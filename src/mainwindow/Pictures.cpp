@@ -99,6 +99,7 @@ struct ToolbarPicture
 {
     QStringList themeNames;
     std::function<QIcon()> own;
+    QString badge = {}; // a second theme picture, small in the lower right corner
 };
 
 const QHash<QString, ToolbarPicture> &toolbarPictures()
@@ -113,8 +114,11 @@ const QHash<QString, ToolbarPicture> &toolbarPictures()
         {QStringLiteral("RingLoeschen"), {{QStringLiteral("list-remove")}, style(QStyle::SP_DialogDiscardButton)}},
         {QStringLiteral("Suchen"), {{QStringLiteral("edit-find")}, style(QStyle::SP_FileDialogContentsView)}},
         {QStringLiteral("Drucken"), {{QStringLiteral("document-print")}, [] { return printerPicture(QColor()); }}},
+        // The latest arrivals, straight to the printer: beside the rank list's printer, the
+        // printer with the picture of what is recent.
         {QStringLiteral("Top25"),
-         {{QStringLiteral("printer-printing"), QStringLiteral("printer")}, [] { return printerPicture(QColor(0x2E, 0xA0, 0x40)); }}},
+         {{QStringLiteral("document-print")}, [] { return printerPicture(QColor(0x2E, 0xA0, 0x40)); },
+          QStringLiteral("document-open-recent")}},
         {QStringLiteral("AlleEinsetzen"), {{QStringLiteral("edit-select-all")}, style(QStyle::SP_ArrowRight)}},
         {QStringLiteral("GesetztLoeschen"),
          {{QStringLiteral("edit-clear-all"), QStringLiteral("edit-clear")}, style(QStyle::SP_DialogResetButton)}},
@@ -128,9 +132,18 @@ const QHash<QString, ToolbarPicture> &toolbarPictures()
 QIcon toolbarPicture(const ToolbarPicture &picture)
 {
     useDesktopIconTheme();
-    for (const QString &name : picture.themeNames)
-        if (QIcon::hasThemeIcon(name))
+    for (const QString &name : picture.themeNames) {
+        if (!QIcon::hasThemeIcon(name))
+            continue;
+        if (picture.badge.isEmpty() || !QIcon::hasThemeIcon(picture.badge))
             return QIcon::fromTheme(name);
+        QPixmap pixmap = QIcon::fromTheme(name).pixmap(ToolbarPictureSize);
+        QPainter p(&pixmap);
+        const int badge = ToolbarPictureSize.width() * 3 / 5;
+        p.drawPixmap(ToolbarPictureSize.width() - badge, ToolbarPictureSize.height() - badge,
+                     QIcon::fromTheme(picture.badge).pixmap(badge, badge));
+        return QIcon(pixmap);
+    }
     return picture.own();
 }
 
@@ -240,6 +253,6 @@ QHash<QString, QIcon> ToolbarIconsGrau()
 {
     QHash<QString, QIcon> icons;
     for (auto it = toolbarPictures().begin(); it != toolbarPictures().end(); ++it)
-        icons.insert(it.key(), QIcon(greyed(toolbarPicture(it.value()).pixmap(QSize(24, 24)))));
+        icons.insert(it.key(), QIcon(greyed(toolbarPicture(it.value()).pixmap(ToolbarPictureSize))));
     return icons;
 }

@@ -193,6 +193,7 @@ TEST_F(MainWindowTest, ToolbarPicturesComeFromTheIconThemeGreyUntilThePointerIsO
     const struct
     {
         const char *key, *themeName;
+        bool badged = false; // the picture carries a second one in its lower right corner
     } cases[] = {
         {"Neu", "document-new"},
         {"Eigenschaften", "document-properties"},
@@ -202,7 +203,7 @@ TEST_F(MainWindowTest, ToolbarPicturesComeFromTheIconThemeGreyUntilThePointerIsO
         {"RingLoeschen", "list-remove"},
         {"Suchen", "edit-find"},
         {"Drucken", "document-print"},
-        {"Top25", "printer-printing"},
+        {"Top25", "document-print", true},
         {"AlleEinsetzen", "edit-select-all"},
         {"GesetztLoeschen", "edit-clear-all"},
         {"EinsatzlisteDruck", "document-print-preview"},
@@ -211,11 +212,18 @@ TEST_F(MainWindowTest, ToolbarPicturesComeFromTheIconThemeGreyUntilThePointerIsO
     start();
     const QSize size = window->ToolBar->iconSize();
     const auto image = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QRect freeOfBadge(0, 0, size.width() * 2 / 5, size.height() * 2 / 5);
     for (const auto &c : cases) {
         ASSERT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(c.themeName))) << c.themeName << " is not in the icon theme";
         const QIcon icon = window->ToolBar->button(QString::fromLatin1(c.key))->icon();
         const QImage coloured = image(icon.pixmap(size, QIcon::Active));
-        EXPECT_EQ(coloured, image(QIcon::fromTheme(QString::fromLatin1(c.themeName)).pixmap(size))) << c.key;
+        const QImage theme = image(QIcon::fromTheme(QString::fromLatin1(c.themeName)).pixmap(size));
+        if (c.badged) {
+            EXPECT_EQ(coloured.copy(freeOfBadge), theme.copy(freeOfBadge)) << c.key;
+            EXPECT_NE(coloured, theme) << c.key;
+        } else {
+            EXPECT_EQ(coloured, theme) << c.key;
+        }
         const QImage grey = image(icon.pixmap(size, QIcon::Normal));
         bool allGrey = !grey.isNull();
         for (int y = 0; y < grey.height(); ++y)
