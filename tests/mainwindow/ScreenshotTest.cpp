@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 
 // Pictures of every work mode at two window sizes, for looking at the layout. Runs only when
@@ -233,6 +234,9 @@ TEST_F(ScreenShots, EveryDialogOverTheMainWindow)
     shootNextModal(folder, QStringLiteral("15-online-report"), menu("mnuonlinebericht"));
     shootNextModal(folder, QStringLiteral("16-ace-points"), menu("mnuAspointscalc"));
     shootNextModal(folder, QStringLiteral("17-about"), menu("mnuInfo"));
-    shootNextModal(folder, QStringLiteral("18-export"), menu("mnuExport"));
+    shootNextModal(folder, QStringLiteral("18-file-dialog"), [this] {
+        ChooseSaveFile(window.get(), QStringLiteral("Export"), QDir::tempPath(), QStringLiteral("Gesamtliste.csv"),
+                       QStringLiteral("CSV (*.csv)"));
+    });
     SetMsgBoxAnswerer([](const MsgBoxRequest &) { return QMessageBox::Ok; });
 }
