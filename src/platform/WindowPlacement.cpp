@@ -50,7 +50,7 @@ QRect AvailableArea(const QWidget *window)
 
 void FitOnScreen(QWidget *window)
 {
-    if (!window)
+    if (!window || !window->isWindow())
         return;
     const QRect area = AvailableArea(window);
     if (area.isEmpty())
