@@ -3,7 +3,8 @@
 # needs, "test" (the default) for that and what the tests need besides.
 set -eu
 RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite \
-qt6-multimedia-dev libcurl4-openssl-dev libzip-dev libssl-dev fonts-liberation2 cups-client"
+qt6-multimedia-dev libcurl4-openssl-dev libzip-dev libssl-dev fonts-liberation2 cups-client \
+qt6-translations-l10n adwaita-icon-theme"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev python3-pyftpdlib poppler-utils xvfb unzip socat \
 mariadb-server libqt6sql6-mysql pulseaudio pulseaudio-utils"
 case "${1:-test}" in

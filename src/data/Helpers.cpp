@@ -5,6 +5,7 @@
 #include "data/Regional.h"
 #include "data/RuntimeError.h"
 #include "data/Win1252.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -79,14 +79,7 @@ void CenterForm(QWidget *window, bool show)
 {
     if (!window)
         return;
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        const QSize size = window->frameGeometry().size();
-        const int left = qMax(0, area.width() / 2 - size.width() / 2);
-        const int top = qMax(0, area.height() / 2 - size.height() / 2);
-        window->move(area.left() + left, area.top() + top);
-    }
+    FitOnScreen(window);
     if (show)
         window->show();
 }

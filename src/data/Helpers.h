@@ -11,7 +11,8 @@ class QWidget;
 // without blanks at both ends when `trim` is set.
 QString NullToText(const QVariant &value, bool trim);
 
-// Places the window in the middle of its screen (left and top at least 0); shows it when asked.
+// Places the window in the middle of its owner's window, or of its screen when it has none,
+// shrunk where it is larger than the screen's free area (FitOnScreen); shows it when asked.
 void CenterForm(QWidget *window, bool show = false);
 
 // Key-press filter: sets `keyAscii` to 0 unless it is 8 (Backspace) or its character is among

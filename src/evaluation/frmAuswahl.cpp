@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString Section = QStringLiteral("Preistauben");
@@ -35,6 +38,25 @@ void WriteSetting(const char *key, const QString &value)
     SettingsIni().SetStringValue(Section, QString::fromLatin1(key), value);
 }
 
+// The flight list. Entering it makes the first flight current without highlighting it; the first
+// arrow key then highlights that flight instead of moving past it.
+class FlightList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (arrow && selectedItems().isEmpty() && count() > 0) {
+            setCurrentRow(std::max(currentRow(), 0));
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+};
+
 // The leading whole number of a field ("" and "abc" are 0, "007" is 7).
 qint32 FieldValue(const QLineEdit *box)
 {
@@ -45,7 +67,7 @@ qint32 FieldValue(const QLineEdit *box)
 frmAuswahl::frmAuswahl(MainWindowLink &main, QWidget *parent) : QDialog(parent), m_main(main)
 {
     setObjectName(QStringLiteral("frmAuswahl"));
-    Liste = NamedControl<QListWidget>(this, QStringLiteral("Liste"));
+    Liste = NamedControl<FlightList>(this, QStringLiteral("Liste"));
     Liste->setSelectionMode(QAbstractItemView::SingleSelection);
     fra = NamedControl<QGroupBox>(this, QStringLiteral("fra"));
     chkPreise = NamedControl<QCheckBox>(fra, QStringLiteral("chkPreise"), QStringLiteral("Aktiv"));

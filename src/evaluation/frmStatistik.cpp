@@ -12,15 +12,44 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
+
+// A list whose keyboard moves (arrow keys, paging, typing a name) choose the item they land on,
+// as a click on it does.
+class ChoiceList : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(QTreeWidgetItem *)> chosen;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() && currentItem() != before && chosen)
+            chosen(currentItem());
+    }
+};
+
+// Runs `choice` for the item a click or a keyboard move chooses.
+void OnChoice(QTreeWidget *list, const std::function<void(QTreeWidgetItem *)> &choice)
+{
+    QObject::connect(list, &QTreeWidget::itemClicked, list, [choice](QTreeWidgetItem *item) { choice(item); });
+    if (auto *choiceList = dynamic_cast<ChoiceList *>(list))
+        choiceList->chosen = choice;
+}
 
 QTreeWidget *ListView(QWidget *parent, const QString &name, const QStringList &headers)
 {
-    auto *list = NamedControl<QTreeWidget>(parent, name);
+    auto *list = NamedControl<ChoiceList>(parent, name);
     list->setRootIsDecorated(false);
     list->setHeaderLabels(headers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -89,8 +118,8 @@ frmStatistik::frmStatistik(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(2, 3);
     resize(760, 460);
 
-    connect(ZListe, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ZListe_ItemClick(item); });
-    connect(TListe, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TListe_ItemClick(item); });
+    OnChoice(ZListe, [this](QTreeWidgetItem *item) { ZListe_ItemClick(item); });
+    OnChoice(TListe, [this](QTreeWidgetItem *item) { TListe_ItemClick(item); });
     connect(DatumVon, &QDateEdit::dateChanged, this, &frmStatistik::DateChanged);
     connect(DatumBis, &QDateEdit::dateChanged, this, &frmStatistik::DateChanged);
     connect(cmdDrucken, &QPushButton::clicked, this, &frmStatistik::cmdDrucken_Click);

@@ -51,7 +51,7 @@ void frmtraininginfo::BuildControls()
         Label[i] = NamedControl<QLabel>(Frame[i <= 2 ? 0 : 1], ControlArrayName(QStringLiteral("Label"), i),
                                         QString::fromLatin1(captions[i]));
     lblort = NamedControl<QLabel>(Frame[0], QStringLiteral("lblort"), QStringLiteral("Ort:"));
-    txttrainingsort = InputField(Frame[0], QStringLiteral("txttrainingsort"), 50, false);
+    txttrainingsort = InputField(Frame[0], QStringLiteral("txttrainingsort"), 50);
     Datum = NamedControl<QDateEdit>(Frame[0], QStringLiteral("Datum"));
     Datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Datum->setCalendarPopup(true);
@@ -73,7 +73,7 @@ void frmtraininginfo::BuildControls()
     }
     optEntfernung = NamedControl<QRadioButton>(Frame[1], QStringLiteral("optEntfernung"));
     optEntfernungMeter = NamedControl<QRadioButton>(Frame[1], QStringLiteral("optEntfernungMeter"));
-    txtEntfernung = InputField(Frame[1], QStringLiteral("txtEntfernung"), 10, false);
+    txtEntfernung = InputField(Frame[1], QStringLiteral("txtEntfernung"), 10);
     txtEntfernung->setText(QStringLiteral("0"));
     txtEntfernung->installEventFilter(this);
     LayOutReleasePoint(Frame[1], {optEntfernung, Label[3], Label[4], {{LGrad, LMin, LSec}, {BGrad, BMin, BSec}}, Label[5],

@@ -1,5 +1,7 @@
 #include "mainwindow/MainToolBar.h"
 
+#include "mainwindow/Pictures.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
@@ -38,7 +40,7 @@ MainToolBar::MainToolBar(QWidget *parent) : QToolBar(parent)
     setMovable(false);
     setFloatable(false);
     // The design's lists begin 500 twips below the heading, which leaves the toolbar 32 pixels.
-    setIconSize(QSize(20, 20));
+    setIconSize(ToolbarPictureSize);
     setFixedHeight(32);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ToolButtonDesign &design : ToolbarDesign()) {

@@ -1,9 +1,11 @@
 #include "mainwindow/Pictures.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace {
@@ -19,26 +21,6 @@ QIcon standardIcon(QStyle::StandardPixmap which)
     return QApplication::style()->standardIcon(which);
 }
 
-const QHash<QString, QStyle::StandardPixmap> &toolbarIconSources()
-{
-    static const QHash<QString, QStyle::StandardPixmap> sources = {
-        {QStringLiteral("Neu"), QStyle::SP_FileIcon},
-        {QStringLiteral("Eigenschaften"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("Loeschen"), QStyle::SP_TrashIcon},
-        {QStringLiteral("Antenne"), QStyle::SP_DriveNetIcon},
-        {QStringLiteral("Zuordnen"), QStyle::SP_DialogApplyButton},
-        {QStringLiteral("RingLoeschen"), QStyle::SP_DialogDiscardButton},
-        {QStringLiteral("Suchen"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("Drucken"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("Top25"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("AlleEinsetzen"), QStyle::SP_ArrowRight},
-        {QStringLiteral("GesetztLoeschen"), QStyle::SP_DialogResetButton},
-        {QStringLiteral("EinsatzlisteDruck"), QStyle::SP_FileDialogInfoView},
-        {QStringLiteral("Fehlende Tauben"), QStyle::SP_MessageBoxQuestion},
-    };
-    return sources;
-}
-
 QPixmap greyed(const QPixmap &pixmap)
 {
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -51,6 +33,120 @@ QPixmap greyed(const QPixmap &pixmap)
     }
     return QPixmap::fromImage(image);
 }
+
+// The desktop names its icon theme; where it names none (a bare window system), one of the
+// freedesktop themes the system has installed serves.
+void useDesktopIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder))
+            paths << folder;
+    QIcon::setThemeSearchPaths(paths);
+    for (const QString &theme : {QStringLiteral("Adwaita"), QStringLiteral("breeze"), QStringLiteral("oxygen"), QStringLiteral("Tango")})
+        for (const QString &folder : paths)
+            if (QFileInfo::exists(folder + QLatin1Char('/') + theme + QStringLiteral("/index.theme"))) {
+                QIcon::setThemeName(theme);
+                return;
+            }
+}
+
+// A printer with a sheet coming out; a coloured badge tells the print keys apart.
+QIcon printerPicture(const QColor &badge)
+{
+    QPixmap pixmap = blank(QSize(24, 24));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x48), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 2.5, 11, 8));
+    p.setBrush(QColor(0x8A, 0x90, 0x9A));
+    p.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 15.5, 11, 6));
+    if (badge.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(badge);
+        p.drawEllipse(QRectF(15, 14, 9, 9));
+    }
+    return QIcon(pixmap);
+}
+
+// The pigeon crossed out: the birds that did not come home.
+QIcon missingBirdsPicture()
+{
+    QPixmap pixmap = PigeonPicture(QSize(24, 18));
+    QPixmap square = blank(QSize(24, 24));
+    QPainter p(&square);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(0, 3, pixmap);
+    p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2.5));
+    p.drawLine(QPointF(4, 4), QPointF(20, 20));
+    p.drawLine(QPointF(20, 4), QPointF(4, 20));
+    return QIcon(square);
+}
+
+// Each key's picture: the standard names of the icon theme, first found first; the program's
+// own picture where the theme has none of them.
+struct ToolbarPicture
+{
+    QStringList themeNames;
+    std::function<QIcon()> own;
+    QString badge = {}; // a second theme picture, small in the lower right corner
+};
+
+const QHash<QString, ToolbarPicture> &toolbarPictures()
+{
+    const auto style = [](QStyle::StandardPixmap which) { return [which] { return standardIcon(which); }; };
+    static const QHash<QString, ToolbarPicture> pictures = {
+        {QStringLiteral("Neu"), {{QStringLiteral("document-new")}, style(QStyle::SP_FileIcon)}},
+        {QStringLiteral("Eigenschaften"), {{QStringLiteral("document-properties")}, style(QStyle::SP_FileDialogDetailedView)}},
+        {QStringLiteral("Loeschen"), {{QStringLiteral("edit-delete")}, style(QStyle::SP_TrashIcon)}},
+        {QStringLiteral("Antenne"), {{QStringLiteral("network-wireless")}, style(QStyle::SP_DriveNetIcon)}},
+        {QStringLiteral("Zuordnen"), {{QStringLiteral("insert-link")}, style(QStyle::SP_DialogApplyButton)}},
+        {QStringLiteral("RingLoeschen"), {{QStringLiteral("list-remove")}, style(QStyle::SP_DialogDiscardButton)}},
+        {QStringLiteral("Suchen"), {{QStringLiteral("edit-find")}, style(QStyle::SP_FileDialogContentsView)}},
+        {QStringLiteral("Drucken"), {{QStringLiteral("document-print")}, [] { return printerPicture(QColor()); }}},
+        // The latest arrivals, straight to the printer: beside the rank list's printer, the
+        // printer with the picture of what is recent.
+        {QStringLiteral("Top25"),
+         {{QStringLiteral("document-print")}, [] { return printerPicture(QColor(0x2E, 0xA0, 0x40)); },
+          QStringLiteral("document-open-recent")}},
+        {QStringLiteral("AlleEinsetzen"), {{QStringLiteral("edit-select-all")}, style(QStyle::SP_ArrowRight)}},
+        {QStringLiteral("GesetztLoeschen"),
+         {{QStringLiteral("edit-clear-all"), QStringLiteral("edit-clear")}, style(QStyle::SP_DialogResetButton)}},
+        {QStringLiteral("EinsatzlisteDruck"),
+         {{QStringLiteral("document-print-preview")}, [] { return printerPicture(QColor(0x2E, 0x55, 0x8A)); }}},
+        {QStringLiteral("Fehlende Tauben"), {{QStringLiteral("appointment-missed")}, missingBirdsPicture}},
+    };
+    return pictures;
+}
+
+QIcon toolbarPicture(const ToolbarPicture &picture)
+{
+    useDesktopIconTheme();
+    for (const QString &name : picture.themeNames) {
+        if (!QIcon::hasThemeIcon(name))
+            continue;
+        if (picture.badge.isEmpty() || !QIcon::hasThemeIcon(picture.badge))
+            return QIcon::fromTheme(name);
+        QPixmap pixmap = QIcon::fromTheme(name).pixmap(ToolbarPictureSize);
+        QPainter p(&pixmap);
+        const int badge = ToolbarPictureSize.width() * 3 / 5;
+        p.drawPixmap(ToolbarPictureSize.width() - badge, ToolbarPictureSize.height() - badge,
+                     QIcon::fromTheme(picture.badge).pixmap(badge, badge));
+        return QIcon(pixmap);
+    }
+    return picture.own();
+}
+
 } // namespace
 
 QPixmap LogoPicture(const QSize &size)
@@ -148,15 +244,15 @@ QPixmap ModePicture(const QString &name, const QSize &size)
 QHash<QString, QIcon> ToolbarIconsFarbig()
 {
     QHash<QString, QIcon> icons;
-    for (auto it = toolbarIconSources().begin(); it != toolbarIconSources().end(); ++it)
-        icons.insert(it.key(), standardIcon(it.value()));
+    for (auto it = toolbarPictures().begin(); it != toolbarPictures().end(); ++it)
+        icons.insert(it.key(), toolbarPicture(it.value()));
     return icons;
 }
 
 QHash<QString, QIcon> ToolbarIconsGrau()
 {
     QHash<QString, QIcon> icons;
-    for (auto it = toolbarIconSources().begin(); it != toolbarIconSources().end(); ++it)
-        icons.insert(it.key(), QIcon(greyed(standardIcon(it.value()).pixmap(QSize(24, 24)))));
+    for (auto it = toolbarPictures().begin(); it != toolbarPictures().end(); ++it)
+        icons.insert(it.key(), QIcon(greyed(toolbarPicture(it.value()).pixmap(ToolbarPictureSize))));
     return icons;
 }

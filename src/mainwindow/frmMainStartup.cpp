@@ -19,6 +19,7 @@
 #include "mainwindow/frmupdate.h"
 #include "platform/FlatList.h"
 #include "platform/MsgBox.h"
+#include "platform/QtLanguage.h"
 #include "publishing/OnlineReport.h"
 #include "timing/KavroCom.h"
 
@@ -49,6 +50,7 @@ bool frmMain::Form_Load()
     QCoreApplication::processEvents();
     ResetSettingsObjects();
     ignoringErrors([] { Global::UiLanguage = ReadUiLanguage(); });
+    UseQtLanguage(Global::UiLanguage);
     if (!m_instance.acquire(ProgramFolder())) {
         MsgBox(Translate(QStringLiteral("Das Programm ist bereist gestartet!")), QMessageBox::Warning, QMessageBox::Ok);
         Timer1->stop();
@@ -59,7 +61,9 @@ bool frmMain::Form_Load()
         Global::BasketingByStationAntenna = ReadBasketingByStationAntenna();
     });
     ignoringErrors([this] { showUpdateNotice(); });
-    CenterForm(this, true);
+    // Restored, the window keeps its design size where the screen has room for it.
+    CenterForm(this);
+    showMaximized();
     repaint();
     ignoringErrors([this] { showVersion(); });
     ignoringErrors([] { Global::ExcelFormat = ReadExcelFormat(); });

@@ -20,7 +20,8 @@ QMessageBox::StandardButton MsgBox(const QString &text, QMessageBox::Icon icon,
     const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
     if (g_answerer)
         return g_answerer(MsgBoxRequest{text, caption, icon, buttons, defaultButton});
-    QMessageBox box(icon, caption, text, buttons, parent);
+    // Without an owner the box still opens over the window the operator works in.
+    QMessageBox box(icon, caption, text, buttons, parent ? parent : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -3,6 +3,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/ReportEngine.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDialog>
 #include <QDir>
@@ -69,6 +70,7 @@ public:
         layout->addLayout(buttons);
         layout->addWidget(m_view, 1);
         resize(900, 1000);
+        FitOnScreen(this);
     }
 
     int pageCount() const { return m_view->pageCount(); }

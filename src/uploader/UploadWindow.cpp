@@ -7,6 +7,7 @@
 #include "data/ProgramFolder.h"
 #include "platform/DialUp.h"
 #include "platform/MsgBox.h"
+#include "platform/QtLanguage.h"
 #include "uploader/TarnellArguments.h"
 #include "uploader/TarnellExit.h"
 #include "uploader/ZipPacking.h"
@@ -87,6 +88,8 @@ void UploadWindow::buildControls()
 
 bool UploadWindow::Form_Load(const QStringList &arguments)
 {
+    // The window's texts are German, and so are Qt's own (the file dialog, the message boxes).
+    UseQtLanguage(QString::fromLatin1(DefaultUiLanguage));
     m_settings.setFile(ProgramFile(QString::fromLatin1(FtpSettingsFileName)));
     if (!QFileInfo::exists(m_settings.File()))
         m_settings.setStringValue(QStringLiteral("FTP-Startverzeichnis"), QStringLiteral("Verzeichnis"),
@@ -96,7 +99,12 @@ bool UploadWindow::Form_Load(const QStringList &arguments)
     // Only a start without any argument chooses its files by hand; arguments that hold nothing
     // but blanks show the window with an empty list.
     const TarnellArguments args = ParseTarnellArguments(arguments);
+    const auto placeInTheMiddle = [this] {
+        adjustSize();
+        CenterForm(this);
+    };
     if (arguments.isEmpty()) {
+        placeInTheMiddle();
         cmdSelect_Click();
     } else {
         applyArguments(args);
@@ -104,6 +112,7 @@ bool UploadWindow::Form_Load(const QStringList &arguments)
             runHidden();
             return false;
         }
+        placeInTheMiddle();
         show();
     }
     ShowOnline(IsOnline());

@@ -197,5 +197,6 @@ TEST(Helpers, MousePointerAndCentring)
     huge.resize(screen.width() * 3, screen.height() * 3);
     CenterForm(&huge, true);
     EXPECT_EQ(huge.pos(), screen.topLeft());
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(huge.frameGeometry()));
     EXPECT_TRUE(huge.isVisible());
 }

@@ -6,6 +6,7 @@
 #include "evaluation/frmtraininginfo.h"
 #include "support/DialogTestKit.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -149,6 +150,34 @@ TEST_F(TrainingReleaseTest, EntriesRoundTripThroughTheSettingsFile)
         SettingsIni().SetStringValue(Section, QStringLiteral("MeterKoord"), QString::fromLatin1(mode));
         frmtraininginfo window;
         EXPECT_EQ(control<QRadioButton>(window, "optEntfernung")->isChecked(), QByteArray(mode) == "K") << mode;
+    }
+}
+
+// The place and the distance open with the last entries selected: typing replaces them, whether
+// the field has the focus as the window opens or is clicked into.
+TEST_F(TrainingReleaseTest, APresetEntryIsSelectedSoThatTypingReplacesIt)
+{
+    SettingsIni().SetStringValue(Section, QStringLiteral("Ort"), QStringLiteral("Bad Hersfeld"));
+    SettingsIni().SetStringValue(Section, QStringLiteral("txtEntfernung"), QStringLiteral("84000"));
+    frmtraininginfo window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const struct
+    {
+        const char *field, *typed;
+        bool click;
+    } cases[] = {
+        {"txttrainingsort", "Fulda", false},
+        {"txtEntfernung", "91000", true},
+    };
+    for (const auto &c : cases) {
+        auto *field = control<QLineEdit>(window, c.field);
+        if (c.click)
+            QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() / 2, field->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus()) << c.field;
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text().toStdString(), c.typed) << c.field;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "evaluation/frmAuswahl.h"
 #include "support/DialogTestKit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -232,4 +233,32 @@ TEST_F(frmAuswahlTest, BasketFrameOnlyWhileChoosingForBasketing)
     }
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Flug auswaehlen"));
     EXPECT_EQ(control<QGroupBox>(dialog, "fra")->title(), QStringLiteral("              Anzahl Preistauben"));
+}
+
+// With no flight highlighted yet, the first arrow key highlights the first flight.
+TEST_F(frmAuswahlTest, TheFirstArrowKeyHighlightsTheFirstFlight)
+{
+    const struct
+    {
+        std::vector<Qt::Key> keys;
+        int highlighted;
+    } cases[] = {
+        {{Qt::Key_Down}, 0},
+        {{Qt::Key_Up}, 0},
+        {{Qt::Key_Down, Qt::Key_Down}, 1},
+    };
+    frmAuswahl dialog(main);
+    auto *list = control<QListWidget>(dialog, "Liste");
+    for (const auto &c : cases) {
+        dialog.ClearFlights();
+        for (const char *place : {"Ahlen", "Brilon", "Celle"})
+            dialog.AddFlight(QString::fromLatin1(place), qint32(addFlight(QVariant())));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(list->hasFocus());
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(list, key);
+        EXPECT_EQ(dialog.HighlightedIndex(), c.highlighted) << c.keys.size();
+        dialog.hide();
+    }
 }

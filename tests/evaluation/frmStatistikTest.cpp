@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -103,6 +104,41 @@ TEST(frmStatistik, ListsInsideTheRangePrintsAndResetsItsBoundsToo)
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Keine Tauben gefunden!"));
     SetReportPreviewHandler(previous);
+}
+
+// The arrow keys choose a breeder or a pigeon as a click does, so that what is printed is the
+// breeder the lists show.
+TEST(frmStatistik, TheArrowKeysChooseAsAClickDoes)
+{
+    StatistikFixture f;
+    frmStatistik window;
+    auto *zListe = window.findChild<QTreeWidget *>(QStringLiteral("ZListe"));
+    auto *tListe = window.findChild<QTreeWidget *>(QStringLiteral("TListe"));
+    auto *sListe = window.findChild<QTreeWidget *>(QStringLiteral("SListe"));
+    auto *heading = window.findChild<QLabel *>(QStringLiteral("Ueberschrift"));
+    window.findChild<QDateEdit *>(QStringLiteral("DatumVon"))->setDate({2024, 6, 10});
+    window.findChild<QDateEdit *>(QStringLiteral("DatumBis"))->setDate({2024, 6, 12});
+    ASSERT_EQ(Texts(tListe), QStringList{"A-1"});
+
+    QTest::keyClick(zListe, Qt::Key_Down);
+    EXPECT_EQ(Texts(tListe), (QStringList{"B-1", "B-2"}));
+    EXPECT_EQ(heading->text(), QStringLiteral("Trainingsdaten von B-1"));
+    EXPECT_EQ(Texts(sListe), QStringList{"11.06.2024"});
+    QTest::keyClick(tListe, Qt::Key_Down);
+    EXPECT_EQ(heading->text(), QStringLiteral("Trainingsdaten von B-2"));
+    EXPECT_TRUE(Texts(sListe).isEmpty());
+    // A key that moves nothing chooses nothing again.
+    QTest::keyClick(tListe, Qt::Key_Down);
+    EXPECT_EQ(heading->text(), QStringLiteral("Trainingsdaten von B-2"));
+
+    QStringList printed;
+    const ReportPreviewHandler previous = SetReportPreviewHandler([&](const Report &report) {
+        for (const ReportRecord &pigeon : report.records())
+            printed << pigeon.fields.value(QStringLiteral("Nummer")).toString();
+    });
+    window.findChild<QPushButton *>(QStringLiteral("cmdDrucken"))->click();
+    SetReportPreviewHandler(previous);
+    EXPECT_EQ(printed, QStringList{"B-1"});
 }
 
 TEST(frmStatistik, AFailedReadOrDeleteIsShownAndTheWindowStaysOpen)

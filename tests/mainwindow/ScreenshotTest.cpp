@@ -1,10 +1,20 @@
 #include "MainWindowTestKit.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QTreeWidget>
+
+#include "platform/FileDialog.h"
+#include "platform/MsgBox.h"
 
 // Pictures of every work mode at two window sizes, for looking at the layout. Runs only when
 // CORVANA_SCREENSHOTS names the folder to write them into (scripts/screenshots.sh).
@@ -124,4 +134,109 @@ TEST_F(Screenshots, EveryModeAtTwoSizes)
                 window->ImgKonstatieren);
         shoot(folder, QStringLiteral("6-clocking-layout"));
     }
+}
+
+// The screen as the operator sees it: the main window as start-up opens it on this screen and the
+// window opened over it, each at its place. Run once per screen size (scripts/screenshots.sh).
+class ScreenShots : public Screenshots
+{
+protected:
+    void shootScreen(const QDir &folder, const QString &name)
+    {
+        QApplication::processEvents();
+        const QRect screen = window->screen()->geometry();
+        QPixmap picture(screen.size());
+        picture.fill(QColor(0x50, 0x50, 0x58));
+        QPainter painter(&picture);
+        QList<QWidget *> windows = {window.get()};
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip))
+                windows << top;
+        for (QWidget *top : windows) {
+            painter.drawPixmap(top->geometry().topLeft() - screen.topLeft(), top->grab());
+            painter.setPen(QPen(Qt::red, 1));
+            painter.drawRect(top->frameGeometry().translated(-screen.topLeft()).adjusted(0, 0, -1, -1));
+        }
+        painter.end();
+        EXPECT_TRUE(picture.save(folder.filePath(QStringLiteral("screen-%1x%2-%3.png").arg(screen.width()).arg(screen.height()).arg(name))));
+    }
+
+    // Shoots the next modal window over the main window and closes it.
+    void shootNextModal(const QDir &folder, const QString &name, const std::function<void()> &open,
+                        const std::function<void(QWidget *)> &more = {})
+    {
+        bool seen = false;
+        AnswerNextModal([&](QWidget *modal) {
+            seen = true;
+            shootScreen(folder, name);
+            if (more)
+                more(modal);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        open();
+        EXPECT_TRUE(seen) << name.toStdString();
+    }
+};
+
+TEST_F(ScreenShots, EveryDialogOverTheMainWindow)
+{
+    const QString target = qEnvironmentVariable("CORVANA_SCREENSHOTS");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set CORVANA_SCREENSHOTS to a folder";
+    QDir folder(target);
+    folder.mkpath(QStringLiteral("."));
+    fillSampleData();
+    start();
+    shootScreen(folder, QStringLiteral("01-start-board"));
+    // The toolbar's pictures, grey and under the pointer, twice their size.
+    QPixmap pictures(60 * 15, 100);
+    pictures.fill(Qt::white);
+    QPainter painter(&pictures);
+    for (int position = 1; position <= 15; ++position) {
+        const QIcon icon = window->ToolBar->buttonAt(position)->icon();
+        const QSize size = window->ToolBar->iconSize() * 2;
+        painter.drawPixmap(60 * (position - 1) + 10, 5, icon.pixmap(size, QIcon::Normal));
+        painter.drawPixmap(60 * (position - 1) + 10, 50, icon.pixmap(size, QIcon::Active));
+    }
+    painter.end();
+    pictures.save(folder.filePath(QStringLiteral("toolbar-pictures.png")));
+    const auto menu = [this](const char *name) { return [this, name] { window->menuAction(QString::fromLatin1(name))->trigger(); }; };
+    window->mnuErfassen_Click();
+    shootScreen(folder, QStringLiteral("02-master-data"));
+    window->ZListe->setFocus();
+    shootNextModal(folder, QStringLiteral("03-breeder"), [this] { window->ToolBar->click(QStringLiteral("Neu")); });
+    window->TListe->setFocus();
+    shootNextModal(folder, QStringLiteral("04-pigeon"), [this] { window->ToolBar->click(QStringLiteral("Neu")); });
+    shootNextModal(folder, QStringLiteral("05-search"), [this] { window->ToolBar->clickMenuEntry(QStringLiteral("TSuchen")); });
+    shootNextModal(folder, QStringLiteral("06-statistics"), [this] { window->ToolBar->clickMenuEntry(QStringLiteral("Statistik")); });
+    shootNextModal(folder, QStringLiteral("07-preview"), [this] { window->ToolBar->clickMenuEntry(QStringLiteral("AZT")); });
+    window->ZListe->setFocus();
+    SetMsgBoxAnswerer({});
+    shootNextModal(folder, QStringLiteral("08-question"), [this] { window->ToolBar->click(QStringLiteral("Loeschen")); });
+    window->mnuReiseplan_Click();
+    shootScreen(folder, QStringLiteral("09-race-plan"));
+    window->ReiseplanListe->setFocus();
+    shootNextModal(folder, QStringLiteral("10-flight"), [this] { window->ToolBar->click(QStringLiteral("Neu")); });
+    shootNextModal(folder, QStringLiteral("11-loft"), menu("mnuKoordinaten"));
+    shootNextModal(folder, QStringLiteral("12-flight-choice"), menu("mnuEinsetzen"));
+    shootNextModal(folder, QStringLiteral("13-training-release"), menu("mnutraining"), [&](QWidget *modal) {
+        QCalendarWidget *calendar = modal->findChild<QDateEdit *>(QStringLiteral("Datum"))->calendarWidget();
+        calendar->resize(calendar->sizeHint());
+        calendar->grab().save(folder.filePath(QStringLiteral("calendar.png")));
+        std::unique_ptr<QMenu> context(modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->createStandardContextMenu());
+        context->adjustSize();
+        context->grab().save(folder.filePath(QStringLiteral("context-menu.png")));
+    });
+    shootNextModal(folder, QStringLiteral("14-settings"), menu("mnuSettings"));
+    shootNextModal(folder, QStringLiteral("15-online-report"), menu("mnuonlinebericht"));
+    shootNextModal(folder, QStringLiteral("16-ace-points"), menu("mnuAspointscalc"));
+    shootNextModal(folder, QStringLiteral("17-about"), menu("mnuInfo"));
+    shootNextModal(folder, QStringLiteral("18-file-dialog"), [this] {
+        ChooseSaveFile(window.get(), QStringLiteral("Export"), QDir::tempPath(), QStringLiteral("Gesamtliste.csv"),
+                       QStringLiteral("CSV (*.csv)"));
+    });
+    SetMsgBoxAnswerer([](const MsgBoxRequest &) { return QMessageBox::Ok; });
 }

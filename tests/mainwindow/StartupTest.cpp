@@ -6,10 +6,16 @@
 #include "mainwindow/frmupdate.h"
 #include "platform/SerialControl.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 struct StartCase
@@ -109,6 +115,17 @@ TEST_F(MainWindowTest, StartUpEndsOnTheStartBoardWithTheCounts)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
+// The window takes the screen's free area whatever its size; restored it keeps inside it too.
+TEST_F(MainWindowTest, TheWindowOpensMaximisedWithinTheScreensFreeArea)
+{
+    start();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    window->showNormal();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+}
+
 TEST_F(MainWindowTest, OverviewCountsShowWholeNumbersAndDoNotAccumulate)
 {
     const qint64 breeder = insertBreeder(QStringLiteral("Viele"));
@@ -141,6 +158,87 @@ TEST_F(MainWindowTest, TheUserInterfaceIsTranslatedAtStartUp)
     window->mnuErfassen_Click();
     EXPECT_EQ(window->ZListe->headerItem()->text(0), QStringLiteral("Name EN"));
     EXPECT_EQ(window->StatusBar->panelText(1), QStringLiteral("Breeders: 0 "));
+}
+
+// Qt's own texts and calendars follow the language chosen in the settings.
+TEST_F(MainWindowTest, QtsOwnTextsSpeakTheChosenLanguage)
+{
+    const struct
+    {
+        const char *language; // nullptr: none chosen
+        const char *yes, *no, *cancel, *undo, *may;
+    } cases[] = {
+        {nullptr, "&Ja", "&Nein", "Abbrechen", "&Rückgängig", "Mai"},
+        {"English", "&Yes", "&No", "Cancel", "&Undo", "May"},
+        {"Deutsch", "&Ja", "&Nein", "Abbrechen", "&Rückgängig", "Mai"},
+        {"Klingonisch", "&Ja", "&Nein", "Abbrechen", "&Rückgängig", "Mai"}, // untranslated texts stay German
+    };
+    for (const auto &c : cases) {
+        if (c.language)
+            setting(QStringLiteral("Language"), QStringLiteral("CurrentLanguage"), QString::fromUtf8(c.language));
+        const std::string label = c.language ? c.language : "(none chosen)";
+        start();
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), c.yes) << label;
+        EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), c.no) << label;
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), c.cancel) << label;
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        EXPECT_EQ(menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0).toStdString(), c.undo) << label;
+        QCalendarWidget calendar;
+        EXPECT_EQ(calendar.locale().standaloneMonthName(5).toStdString(), c.may) << label;
+        window->close();
+        window.reset();
+    }
+}
+
+// The toolbar's pictures come from the desktop's icon theme by their standard names: grey in
+// the normal list, in colour under the pointer.
+TEST_F(MainWindowTest, ToolbarPicturesComeFromTheIconThemeGreyUntilThePointerIsOverThem)
+{
+    const struct
+    {
+        const char *key, *themeName;
+        bool badged = false; // the picture carries a second one in its lower right corner
+    } cases[] = {
+        {"Neu", "document-new"},
+        {"Eigenschaften", "document-properties"},
+        {"Loeschen", "edit-delete"},
+        {"Antenne", "network-wireless"},
+        {"Zuordnen", "insert-link"},
+        {"RingLoeschen", "list-remove"},
+        {"Suchen", "edit-find"},
+        {"Drucken", "document-print"},
+        {"Top25", "document-print", true},
+        {"AlleEinsetzen", "edit-select-all"},
+        {"GesetztLoeschen", "edit-clear-all"},
+        {"EinsatzlisteDruck", "document-print-preview"},
+        {"Fehlende Tauben", "appointment-missed"},
+    };
+    start();
+    const QSize size = window->ToolBar->iconSize();
+    const auto image = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QRect freeOfBadge(0, 0, size.width() * 2 / 5, size.height() * 2 / 5);
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(c.themeName))) << c.themeName << " is not in the icon theme";
+        const QIcon icon = window->ToolBar->button(QString::fromLatin1(c.key))->icon();
+        const QImage coloured = image(icon.pixmap(size, QIcon::Active));
+        const QImage theme = image(QIcon::fromTheme(QString::fromLatin1(c.themeName)).pixmap(size));
+        if (c.badged) {
+            EXPECT_EQ(coloured.copy(freeOfBadge), theme.copy(freeOfBadge)) << c.key;
+            EXPECT_NE(coloured, theme) << c.key;
+        } else {
+            EXPECT_EQ(coloured, theme) << c.key;
+        }
+        const QImage grey = image(icon.pixmap(size, QIcon::Normal));
+        bool allGrey = !grey.isNull();
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                const QRgb p = grey.pixel(x, y);
+                allGrey = allGrey && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+            }
+        EXPECT_TRUE(allGrey) << c.key;
+    }
 }
 
 TEST_F(MainWindowTest, ASecondCopyIsRefusedUntilTheFirstHasEnded)

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -332,4 +333,43 @@ TEST_F(UploadRun, FirstStartWritesOnlyTheDefaultStartFolder)
     const QStringList lines = QString::fromLatin1(folder.read("FTP_Dir.ini")).split(QRegularExpression("\r?\n"),
                                                                                      Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{"[FTP-Startverzeichnis]", "Verzeichnis=/flugdaten/upload"}));
+}
+
+// Started with files or by hand, the window opens whole in the middle of the screen's free area.
+TEST(UploadWindowPlacement, TheWindowOpensInTheMiddleOfTheScreen)
+{
+    for (const bool byHand : {false, true}) {
+        TempProgramFolder folder;
+        folder.write("daten/liste.txt", "A;B\r\n");
+        MsgBoxRecorder boxes;
+        if (byHand)
+            answerModal<QFileDialog>([&folder](QFileDialog *dialog) {
+                dialog->findChild<QLineEdit *>("fileNameEdit")->setText(folder.file("daten/liste.txt"));
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        UploadWindow window;
+        ASSERT_TRUE(window.Form_Load(byHand ? QStringList() : QStringList{folder.file("daten/liste.txt")}));
+        ASSERT_TRUE(window.isVisible());
+        const QRect area = window.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << byHand;
+        EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 2) << byHand;
+        window.close();
+    }
+}
+
+// Tarnell speaks German, Qt's own file dialog included.
+TEST(UploadWindowLanguage, TheFileDialogSpeaksGerman)
+{
+    TempProgramFolder folder;
+    MsgBoxRecorder boxes;
+    QStringList buttons;
+    answerModal<QFileDialog>([&buttons](QFileDialog *dialog) {
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons << button->text();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    UploadWindow window;
+    window.Form_Load({});
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen"))) << buttons.join(", ").toStdString();
+    window.close();
 }
