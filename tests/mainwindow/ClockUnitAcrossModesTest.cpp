@@ -92,7 +92,7 @@ protected:
     {
         const qsizetype before = unit.lineAnswers().size();
         unit.send(line);
-        QTest::qWaitFor([&] { return unit.lineAnswers().size() > before; }, 3000);
+        (void)QTest::qWaitFor([&] { return unit.lineAnswers().size() > before; }, 3000); // no answer is an answer too
         QTest::qWait(30);
         return unit.lineAnswers().mid(before);
     }

@@ -175,7 +175,7 @@ namespace {
 void activate(frmMain &window)
 {
     window.activateWindow();
-    QTest::qWaitFor([&] { return window.isActiveWindow(); }, 1000);
+    (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 1000); // offscreen may not activate; the event is sent anyway
     QEvent activation(QEvent::ActivationChange);
     QApplication::sendEvent(&window, &activation);
 }
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, TheStartBoardCountsAgainWhenTheWindowIsActivated)
     insertBreeder(QStringLiteral("Neu"));
     QEvent activation(QEvent::ActivationChange);
     window->activateWindow();
-    QTest::qWaitFor([&] { return window->isActiveWindow(); }, 1000);
+    (void)QTest::qWaitFor([&] { return window->isActiveWindow(); }, 1000); // offscreen may not activate; the event is sent anyway
     QApplication::sendEvent(window.get(), &activation);
     EXPECT_EQ(window->lblanz->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("   1"));
 }

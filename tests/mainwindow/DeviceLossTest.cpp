@@ -67,7 +67,7 @@ protected:
         const qsizetype before = unit.lineAnswers().size();
         unit.send(ClockUnitSimulator::Line(chip(bird), QStringLiteral("00"),
                                            QDateTime(QDate(2026, 5, 12), QTime(10, 15, bird)), 0, QStringLiteral("000")));
-        QTest::qWaitFor([&] { return unit.lineAnswers().size() > before; }, 3000);
+        (void)QTest::qWaitFor([&] { return unit.lineAnswers().size() > before; }, 3000); // no answer is an answer too
         return unit.lineAnswers().mid(before);
     }
 
