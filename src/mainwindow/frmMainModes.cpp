@@ -92,9 +92,16 @@ void frmMain::RebuildKeptState(std::optional<qint32> flightId)
     case WorkMode::Basketing:
         loadBasketing();
         break;
-    case WorkMode::Clocking:
+    case WorkMode::Clocking: {
+        // The same arrivals (a hand-over renames their breeder) were printed already; when arrivals
+        // went away, which of them were printed is unknown, so all are printed again.
+        const int listedBefore = Top5Liste->rowCount() + Konstatierliste->rowCount();
+        const qint32 printedBefore = Global::TopListPrintedRows;
         rebuildClocking();
+        if (Top5Liste->rowCount() + Konstatierliste->rowCount() == listedBefore)
+            Global::TopListPrintedRows = printedBefore;
         break;
+    }
     default:
         break; // every mode entry builds what it keeps
     }

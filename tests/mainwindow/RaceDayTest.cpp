@@ -403,10 +403,12 @@ TEST_F(RaceDayTest, APigeonHandedOverDuringBasketingAndClockingShowsItsNewBreede
     ASSERT_EQ(listed(3), (QStringList{obrien, QStringLiteral("Meier")}));
     ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
     server.received.clear();
+    Global::TopListPrintedRows = 2; // both arrivals went out on the latest-arrivals printout
 
     handOver(ringOf(1), QStringLiteral("Meier"));
     EXPECT_EQ(listed(3), (QStringList{QStringLiteral("Meier"), QStringLiteral("Meier")}));
     EXPECT_EQ(window->GesamtKonstatiert->text(), QStringLiteral("2"));
+    EXPECT_EQ(Global::TopListPrintedRows, 2) << "the same arrivals are not printed twice";
     EXPECT_FALSE(page().contains(QStringLiteral("O'Brien")));
     ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
     EXPECT_EQ(server.kinds(), (QStringList{"ka", "f", "tn", "t"}));
