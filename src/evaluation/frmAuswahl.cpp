@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -132,6 +133,11 @@ void frmAuswahl::AddFlight(const QString &label, qint32 flightId)
 {
     auto *entry = new QListWidgetItem(label, Liste);
     entry->setData(Qt::UserRole, flightId);
+    // The list grows with its longest flight, so that no place is cut off, up to half a screen.
+    const int wanted = Liste->fontMetrics().horizontalAdvance(label) + 2 * Liste->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    const int limit = screen() ? screen()->availableGeometry().width() / 2 : 600;
+    Liste->setMinimumWidth(std::min(std::max(Liste->minimumWidth(), wanted), limit));
 }
 
 int frmAuswahl::HighlightedIndex() const

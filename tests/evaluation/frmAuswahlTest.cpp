@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -261,4 +262,18 @@ TEST_F(frmAuswahlTest, TheFirstArrowKeyHighlightsTheFirstFlight)
         EXPECT_EQ(dialog.HighlightedIndex(), c.highlighted) << c.keys.size();
         dialog.hide();
     }
+}
+
+// A long flight label is shown whole, without scrolling sideways.
+TEST_F(frmAuswahlTest, TheListIsWideEnoughForItsLongestFlight)
+{
+    frmAuswahl dialog(main);
+    auto *list = control<QListWidget>(dialog, "Liste");
+    const QString longest = QStringLiteral("Hannover-Langenhagen Flughafen (12.05.2026)");
+    dialog.AddFlight(QStringLiteral("Celle (19.05.2026)"), qint32(addFlight(QVariant())));
+    dialog.AddFlight(longest, qint32(addFlight(QVariant())));
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(longest));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
