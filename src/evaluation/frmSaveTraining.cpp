@@ -62,7 +62,7 @@ void frmSaveTraining::BuildControls()
     entfernung = InputField(this, QStringLiteral("entfernung"), 10);
     entfernung->setText(QStringLiteral("0"));
     InstallKeyFilter(entfernung, QStringLiteral("0123456789-"));
-    txtInfo = InputField(this, QStringLiteral("txtInfo"), 50, false);
+    txtInfo = InputField(this, QStringLiteral("txtInfo"), 50);
     auto *line = NamedControl<QFrame>(this, QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
     cmdSpeichern = NamedControl<QPushButton>(this, QStringLiteral("cmdSpeichern"), QStringLiteral("Ok"));

@@ -226,6 +226,23 @@ TEST_F(SaveTrainingTest, TheNextIdTheCopyAndTrainingKept)
     EXPECT_EQ(savedRows(9).size(), 2);
 }
 
+// The preset place and distance are replaced by what is typed, as in the release window.
+TEST_F(SaveTrainingTest, APresetEntryIsReplacedByTyping)
+{
+    SettingsIni().SetStringValue(Section, QStringLiteral("Ort"), QStringLiteral("Bad Hersfeld"));
+    frmSaveTraining window(84000);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const char *name : {"txtInfo", "entfernung"}) {
+        auto *field = control<QLineEdit>(window, name);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() / 2, field->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus()) << name;
+        QTest::keyClicks(field, QStringLiteral("91"));
+        EXPECT_EQ(field->text(), QStringLiteral("91")) << name;
+    }
+}
+
 TEST_F(SaveTrainingTest, AFailedCopyLeavesNoEmptySavedTraining)
 {
     addArrival("DV-1", "Meier", "2026-12-09 11:00:00", 1);
