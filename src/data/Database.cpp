@@ -21,9 +21,17 @@ namespace {
 DatabaseView *g_view = nullptr;
 bool g_databaseOpen = false;
 
-// SQLite's result codes for the failures that are found before the engine reads the file.
+// SQLite's primary result codes.
+constexpr int SqliteError = 1; // on opening: the file lacks a table or column the program reads
+constexpr int SqlitePerm = 3;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
 constexpr int SqliteReadOnly = 8;
+constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
+constexpr int SqliteAuth = 23;
 constexpr int SqliteNotADatabase = 26;
 
 // Another writer holding the file is waited for this long before the open fails.
@@ -142,7 +150,10 @@ bool OpenDatabaseFile(QSqlDatabase &db, const QString &path, DbError *error)
 {
     const QFileInfo file(path);
     if (!file.isFile()) {
-        *error = fileFailure(SqliteCantOpen, "unable to open database file (it does not exist)", path);
+        *error = fileFailure(SqliteCantOpen,
+                             file.exists() ? "unable to open database file (it is no file)"
+                                           : "unable to open database file (it does not exist)",
+                             path);
         return false;
     }
     if (!file.isWritable()) {
@@ -173,6 +184,54 @@ DatabaseView *CurrentDatabaseView()
     return g_view;
 }
 
+QString DatabaseFailureLine(const DbError &error, const QString &path)
+{
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    const QString restore =
+        QLatin1Char(' ')
+        + Translate(QStringLiteral("Spielen Sie die letzte Sicherung ein: Corvana beenden und die Dateien des neuesten "
+                                   "Ordners in %1 in den Programmordner kopieren."))
+              .arg(QDir::toNativeSeparators(file.dir().filePath(QStringLiteral("backup"))));
+    switch (error.number) {
+    case SqliteCantOpen:
+        if (!file.exists())
+            return Translate(QStringLiteral("Die Datenbank %1 fehlt.")).arg(shown) + restore;
+        if (file.isDir())
+            return Translate(QStringLiteral("%1 ist ein Ordner, keine Datenbank. Benennen Sie den Ordner um.")).arg(shown)
+                + restore;
+        [[fallthrough]];
+    case SqlitePerm:
+    case SqliteReadOnly:
+    case SqliteAuth:
+        return Translate(QStringLiteral("Die Datenbank %1 darf nicht geändert werden (schreibgeschützt oder fehlende "
+                                        "Rechte). Geben Sie Ihrem Benutzer Lese- und Schreibrechte auf die Datei und "
+                                        "ihren Ordner."))
+            .arg(shown);
+    case SqliteBusy:
+    case SqliteLocked:
+        return Translate(QStringLiteral("Die Datenbank %1 ist von einem anderen Programm gesperrt (läuft Corvana ein "
+                                        "zweites Mal?). Beenden Sie das andere Programm und versuchen Sie es erneut."))
+            .arg(shown);
+    case SqliteError:
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        return Translate(QStringLiteral("Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt."))
+                   .arg(shown)
+            + restore;
+    case SqliteFull:
+        return Translate(QStringLiteral("Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie Platz und "
+                                        "versuchen Sie es erneut."))
+            .arg(shown);
+    case SqliteIoError:
+        return Translate(QStringLiteral("Die Datenbank %1 kann nicht gelesen oder geschrieben werden. Prüfen Sie, ob "
+                                        "der Datenträger voll oder defekt ist."))
+            .arg(shown);
+    default:
+        return Translate(QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden (%2).")).arg(shown, error.description);
+    }
+}
+
 bool OpenDB()
 {
     SetMousePointer(11);
@@ -180,7 +239,8 @@ bool OpenDB()
     showStatusText(QStringLiteral("Datenbank wird geoeffnet..."));
     QSqlDatabase db = DbConnection();
     DbError error;
-    if (OpenDatabaseFile(db, ProgramFile(QStringLiteral("Data.mdb")), &error)) {
+    const QString path = ProgramFile(QStringLiteral("Data.mdb"));
+    if (OpenDatabaseFile(db, path, &error)) {
         showDatabaseOpen(true);
         showStatusText(QString());
         SetMousePointer(0);
@@ -189,7 +249,8 @@ bool OpenDB()
     // Nothing stays half open, and the status no longer claims that opening goes on.
     CloseDB();
     showStatusText(QString());
-    MsgBox(Translate(QStringLiteral("Fehler beim oeffnen der Datenbank!")) + QStringLiteral("\r\n") + error.text(),
+    MsgBox(Translate(QStringLiteral("Fehler beim oeffnen der Datenbank!")) + QStringLiteral("\r\n")
+               + QString::number(error.number) + QStringLiteral(": ") + DatabaseFailureLine(error, path),
            QMessageBox::Critical, QMessageBox::Ok);
     if (g_view)
         g_view->SetFirstPanelText(QString());

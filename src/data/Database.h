@@ -38,6 +38,10 @@ QSqlDatabase DbConnection();
 // synchronous=FULL.
 bool OpenDatabaseFile(QSqlDatabase &db, const QString &path, DbError *error);
 
+// The operator's explanation of a database file that could not be opened: the file, the cause
+// in the user's language and what to do (for a missing or damaged file: restore a backup).
+QString DatabaseFailureLine(const DbError &error, const QString &path);
+
 // The main window that shows the database state (may be null: nothing is shown).
 void SetDatabaseView(DatabaseView *view);
 DatabaseView *CurrentDatabaseView();

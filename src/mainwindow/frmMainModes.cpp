@@ -122,9 +122,12 @@ bool frmMain::TimingDeviceStart(bool clockUnitWanted)
         picMC->move((m_client->width() - picMC->width()) / 2, (m_client->height() - picMC->height()) / 2);
         picMC->raise();
         picMC->show();
-        started = ActivateClockUnit() && !KavroCom::AbortRequested;
+        ClockUnitFailure failure = ClockUnitFailure::Unfinished;
+        started = ActivateClockUnit(&failure) && !KavroCom::AbortRequested;
         if (!started && !KavroCom::AbortRequested) {
-            MsgBox(Translate(QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!")), QMessageBox::Critical);
+            MsgBox(Translate(QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!")) + QStringLiteral("\r\n")
+                       + ClockUnitFailureLine(failure, Comm->commPort(), Comm->devicePath()),
+                   QMessageBox::Critical);
             if (Comm->isOpen())
                 Comm->close();
         }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -18,9 +19,41 @@ struct LineSettings
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
 };
 
-[[noreturn]] void fail(int number, const QString &description)
+[[noreturn]] void fail(int number, const QString &description, SerialError::Cause cause = SerialError::Cause::Other)
 {
-    throw SerialError{number, description};
+    throw SerialError{number, description, cause};
+}
+
+// Why a device could not be opened: QSerialPort reports a missing device, but a device without
+// permission, one held by another program and one that is no terminal all as the same few errors.
+// Opening it once more ourselves tells them apart.
+SerialError::Cause openFailureCause(const QString &devicePath, QSerialPort::SerialPortError error)
+{
+    using Cause = SerialError::Cause;
+    if (error == QSerialPort::DeviceNotFoundError)
+        return Cause::Missing;
+    const int fd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENODEV:
+        case ENXIO:
+        case EIO: // a serial device node whose hardware is not there
+            return Cause::Missing;
+        case EACCES:
+        case EPERM: return Cause::NotPermitted;
+        case EBUSY: return Cause::Busy;
+        case EISDIR: return Cause::NotSerial;
+        default: return Cause::Other;
+        }
+    }
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    if (!terminal)
+        return Cause::NotSerial;
+    // The device can be opened, yet QSerialPort refused it: another program holds its lock file.
+    return error == QSerialPort::PermissionError ? Cause::Busy : Cause::Other;
 }
 
 // QSerialPort puts a line's old settings back only when it closes the port, so a program that
@@ -95,7 +128,8 @@ void SerialControl::setCommPort(int number)
     if (isOpen())
         fail(SerialError::PortOpen, QStringLiteral("Operation not valid while the port is open"));
     if (number < 1)
-        fail(SerialError::InvalidPortNumber, QStringLiteral("Invalid port number %1").arg(number));
+        fail(SerialError::InvalidPortNumber, QStringLiteral("Invalid port number %1").arg(number),
+             SerialError::Cause::NoPortNumber);
     m_commPort = number;
     m_devicePath = QStringLiteral("/dev/ttyS%1").arg(number - 1);
 }
@@ -142,10 +176,11 @@ void SerialControl::open()
         return;
     }
     const QString why = QStringLiteral("%1: %2").arg(m_devicePath, m_port.errorString());
+    const SerialError::Cause cause = openFailureCause(m_devicePath, m_port.error());
     switch (m_port.error()) {
-    case QSerialPort::DeviceNotFoundError: fail(SerialError::InvalidPortNumber, why);
-    case QSerialPort::PermissionError: fail(SerialError::PortAlreadyOpen, why);
-    default: fail(SerialError::SettingsFailed, why);
+    case QSerialPort::DeviceNotFoundError: fail(SerialError::InvalidPortNumber, why, cause);
+    case QSerialPort::PermissionError: fail(SerialError::PortAlreadyOpen, why, cause);
+    default: fail(SerialError::SettingsFailed, why, cause);
     }
 }
 

@@ -16,6 +16,17 @@ struct SerialError
     static constexpr int PortAlreadyOpen = 8005;      // the device is held by another program
     static constexpr int PortNotOpen = 8012;          // the port is not open
     static constexpr int SettingsFailed = 8015;       // the line settings could not be applied
+
+    // Why the port could not be opened, as far as the system tells the causes apart.
+    enum class Cause {
+        Other,
+        NoPortNumber, // no valid port number is set
+        Missing,      // no device at the path, or a device node without its hardware
+        Busy,         // another program holds the device
+        NotPermitted, // the user may not read and write the device
+        NotSerial,    // the path names something that is no serial line (a folder, a file)
+    };
+    Cause cause = Cause::Other;
 };
 
 // The serial-port control of the timing devices, over QSerialPort, with what the program uses of

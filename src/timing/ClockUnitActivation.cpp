@@ -139,7 +139,7 @@ void readSerialRecords()
     }
 }
 
-bool runDialogue()
+std::optional<ClockUnitFailure> runDialogue()
 {
     port().setRThreshold(0);
     AbortRequested = false;
@@ -149,19 +149,19 @@ bool runDialogue()
     if (!awake) {
         Ui().setStatusText(Translate(QStringLiteral("Zeitueberschreitungsfehler !")), false);
         port().close();
-        return false;
+        return ClockUnitFailure::NoAnswer;
     }
     Pause(Timings.beforeClockSetting, false);
     send(ClockUnitStamp());
     if (!clockSettingTaken())
-        return false;
+        return ClockUnitFailure::Unfinished;
     Pause(Timings.afterClockSetting, false);
     Ui().setStatusText(Translate(QStringLiteral("Antennenstatus abfragen...")), false);
     readSerialRecords();
     frmMCAktiv window(Ui().dialogOwner());
     window.exec();
     port().setRThreshold(1);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -196,18 +196,43 @@ QString SerialRecordField(const QByteArray &record)
     return Win1252::decode(body.mid(10, 10));
 }
 
-bool ActivateClockUnit()
+bool ActivateClockUnit(ClockUnitFailure *failure)
 {
     QCoreApplication::processEvents();
     IgnoreReaderInput = true;
     AntennaCount = 0;
     AntennaStatus.fill(QString());
-    if (!OpenTimingPort(false))
-        return false;
-    try {
-        return runDialogue();
-    } catch (const SerialError &e) {
-        ShowPortFailure(e.number, e.description);
-        return false;
+    std::optional<ClockUnitFailure> why = ClockUnitFailure::PortNotOpened;
+    if (OpenTimingPort(false)) {
+        try {
+            why = runDialogue();
+        } catch (const SerialError &e) {
+            ShowPortFailure(e.number, e.description);
+            why = ClockUnitFailure::Unfinished;
+        }
     }
+    if (why && failure)
+        *failure = *why;
+    return !why;
+}
+
+QString ClockUnitFailureLine(ClockUnitFailure failure, int number, const QString &devicePath)
+{
+    const QString port = PortLabel(number, devicePath);
+    switch (failure) {
+    case ClockUnitFailure::PortNotOpened:
+        return Translate(QStringLiteral("Die Schnittstelle %1 konnte nicht geöffnet werden; den Grund nennt die "
+                                        "Meldung zuvor."))
+            .arg(port);
+    case ClockUnitFailure::NoAnswer:
+        return Translate(QStringLiteral("Der QX4400 antwortet nicht an %1. Ist er eingeschaltet und an diese "
+                                        "Schnittstelle angeschlossen?"))
+                   .arg(port)
+            + QLatin1Char(' ') + PortChoiceHint(number);
+    case ClockUnitFailure::Unfinished: break;
+    }
+    return Translate(QStringLiteral("Der QX4400 an %1 hat den Start nicht zu Ende geführt. Schalten Sie ihn aus und "
+                                    "nach 5 Sekunden wieder ein und starten Sie ihn dann erneut mit \"Antenne "
+                                    "aktivieren\" (F12)."))
+        .arg(port);
 }

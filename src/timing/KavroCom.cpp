@@ -15,19 +15,17 @@
 
 #include <optional>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace KavroCom {
 
 namespace {
 
 NullDeviceUi g_nullUi;
 DeviceUi *g_ui = nullptr;
-
-// What a failing step of a port opening reports: the error's number and description.
-struct PortFailure
-{
-    int number;
-    QString description;
-};
 
 // The stored port number as the 16-bit property takes it.
 qint16 storedPortNumber(const QString &key)
@@ -50,18 +48,45 @@ bool clockUnitSettingsChosen()
            == QLatin1String("MC");
 }
 
-// Runs one port opening and turns every failure into (number, description).
+// Runs one port opening and turns every failure into a SerialError.
 template<typename Steps>
-std::optional<PortFailure> runPortSteps(Steps steps)
+std::optional<SerialError> runPortSteps(Steps steps)
 {
     try {
         steps();
         return std::nullopt;
     } catch (const SerialError &e) {
-        return PortFailure{e.number, e.description};
+        return e;
     } catch (const RuntimeError &e) {
-        return PortFailure{e.number(), e.description()};
+        // Only the stored port number fails this way: it does not fit a port number.
+        return SerialError{e.number(), e.description(), SerialError::Cause::NoPortNumber};
     }
+}
+
+// The operator's line for a port opening that failed, on the port the failing steps left set.
+QString portFailureLine(const SerialError &failure, const SerialControl *port)
+{
+    return port ? PortFailureLine(failure, port->commPort(), port->devicePath()) : failure.description;
+}
+
+// The group whose members may use the device: its own group when that may read and write it,
+// else the group Debian gives serial lines.
+QString serialLineGroup(const QString &devicePath)
+{
+    struct stat device{};
+    if (::stat(devicePath.toLocal8Bit().constData(), &device) == 0 && device.st_gid != 0
+        && (device.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        if (const group *owner = ::getgrgid(device.st_gid))
+            return QString::fromLocal8Bit(owner->gr_name);
+    }
+    return QStringLiteral("dialout");
+}
+
+QString userName()
+{
+    if (const passwd *user = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(user->pw_name);
+    return QStringLiteral("$USER");
 }
 
 } // namespace
@@ -93,6 +118,51 @@ QString CommDevicePath(int number)
 {
     const QString mapped = SettingsIni().GetStringValue(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(number), QString());
     return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(number - 1) : mapped;
+}
+
+QString PortLabel(int number, const QString &devicePath)
+{
+    return QStringLiteral("COM%1 (%2)").arg(number).arg(devicePath);
+}
+
+QString PortChoiceHint(int number)
+{
+    return Translate(QStringLiteral("Den Anschluss wählen Sie unter Programm › Einstellungen › COM-Anschluss; einen "
+                                    "USB-Adapter tragen Sie in Corvana.ini im Abschnitt [Ports] ein, zum Beispiel %1."))
+        .arg(QStringLiteral("COM%1=/dev/ttyUSB0").arg(number));
+}
+
+QString PortFailureLine(const SerialError &failure, int number, const QString &devicePath)
+{
+    using Cause = SerialError::Cause;
+    const QString port = PortLabel(number, devicePath);
+    const QChar blank(QLatin1Char(' '));
+    switch (failure.cause) {
+    case Cause::NoPortNumber:
+        return Translate(QStringLiteral("Es ist kein gültiger COM-Anschluss gewählt.")) + blank + PortChoiceHint(1);
+    case Cause::Missing:
+        return Translate(QStringLiteral("Die Schnittstelle %1 gibt es nicht. Ist das Gerät (oder sein USB-Adapter) "
+                                        "angeschlossen?"))
+                   .arg(port)
+            + blank + PortChoiceHint(number);
+    case Cause::Busy:
+        return Translate(QStringLiteral("Die Schnittstelle %1 wird von einem anderen Programm benutzt. Beenden Sie "
+                                        "dieses Programm (oder ein zweites Corvana) und versuchen Sie es erneut."))
+            .arg(port);
+    case Cause::NotPermitted: {
+        const QString group = serialLineGroup(devicePath);
+        return Translate(QStringLiteral("Keine Berechtigung für die Schnittstelle %1. Nehmen Sie Ihren Benutzer in die "
+                                        "Gruppe %2 auf (%3) und melden Sie sich neu an."))
+            .arg(port, group, QStringLiteral("sudo adduser %1 %2").arg(userName(), group));
+    }
+    case Cause::NotSerial:
+        return Translate(QStringLiteral("%1 ist keine serielle Schnittstelle.")).arg(port) + blank
+            + PortChoiceHint(number);
+    case Cause::Other: break;
+    }
+    return Translate(QStringLiteral("Die Schnittstelle %1 lässt sich nicht einrichten (%2). Prüfen Sie das Gerät und "
+                                    "sein Kabel."))
+        .arg(port, failure.description);
 }
 
 bool ClockUnitSettingsSet(const SerialControl &port)
@@ -127,7 +197,8 @@ bool OpenTimingPort(bool forceReader)
     });
     if (!failure)
         return true;
-    MsgBox(Translate(QStringLiteral("Fehler beim oeffnen der COM-Schnittstelle!")) + QStringLiteral("\r\n") + failure->description,
+    MsgBox(Translate(QStringLiteral("Fehler beim oeffnen der COM-Schnittstelle!")) + QStringLiteral("\r\n")
+               + portFailureLine(*failure, ReaderPort),
            QMessageBox::Warning);
     return false;
 }
@@ -153,7 +224,7 @@ bool OpenCommPort(SerialControl &port)
         return true;
     QString text = QStringLiteral("Beim Herstellen der Verbindung ist Fehler #[%1%] aufgetreten!");
     text.replace(QStringLiteral("[%1%]"), QString::number(failure->number));
-    MsgBox(text + QStringLiteral("\r\n") + failure->description, QMessageBox::Warning);
+    MsgBox(text + QStringLiteral("\r\n") + portFailureLine(*failure, &port), QMessageBox::Warning);
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 class DeviceUi;
 class SerialControl;
+struct SerialError;
 
 // Shared state and port handling of the timing devices: the antenna reader (also the
 // basketing-station antenna) and the clock unit. Everything runs on the user-interface thread.
@@ -83,6 +84,14 @@ bool OpenCommPort(SerialControl &port);
 
 // The device path of COM n: [Ports] COM<n> of Corvana.ini, else /dev/ttyS<n-1>.
 QString CommDevicePath(int number);
+
+// "COM1 (/dev/ttyS0)": a port as the operator chose it, and the device it stands for.
+QString PortLabel(int number, const QString &devicePath);
+// Where the operator chooses the port: the settings dialog, or [Ports] for a USB adapter.
+QString PortChoiceHint(int number);
+// The operator's line for COM `number` on `devicePath` that could not be opened: the port tried,
+// the cause and what to do (the failure's own description for a cause not told apart).
+QString PortFailureLine(const SerialError &failure, int number, const QString &devicePath);
 
 // The message of a failed port or printer operation: "Laufzeitfehler <number>: <description>".
 void ShowPortFailure(int number, const QString &description);

@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +88,13 @@ class DatabaseTest : public ::testing::Test
 {
 protected:
     QString dataFile() const { return folder.file(QStringLiteral("Data.mdb")); }
+    // An explanation with the data file for %1 and the backup folder for %2.
+    QString explained(const char *text) const
+    {
+        return QString::fromUtf8(text)
+            .replace(QStringLiteral("%2"), folder.file(QStringLiteral("backup")))
+            .replace(QStringLiteral("%1"), dataFile());
+    }
 
     void installDataFile()
     {
@@ -154,7 +164,8 @@ struct RefusedFile
 {
     const char *name;
     std::function<QByteArray(const QString &path)> bytes;
-    const char *message;
+    const char *number;
+    const char *explanation;
 };
 
 class RefusedFileTest : public DatabaseTest, public ::testing::WithParamInterface<RefusedFile>
@@ -165,29 +176,43 @@ TEST_P(RefusedFileTest, IsReportedWithItsCauseAndKeepsItsBytes)
 {
     const QByteArray bytes = GetParam().bytes(dataFile());
     folder.write(QStringLiteral("Data.mdb"), bytes);
-    expectRefused(OpenFailure + QString::fromUtf8(GetParam().message).replace("%1", dataFile()));
+    expectRefused(OpenFailure + GetParam().number + explained(GetParam().explanation));
 }
+
+// %1: the data file, %2: the backup folder beside it.
+const char NotCorvanasDatabase[] = "Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt. Spielen Sie die "
+                                   "letzte Sicherung ein: Corvana beenden und die Dateien des neuesten Ordners in %2 in "
+                                   "den Programmordner kopieren.";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFileTest,
     ::testing::Values(
-        RefusedFile{"JetFile", [](const QString &) { return jetFileBytes(); }, "26: file is not a database"},
-        RefusedFile{"RandomBytes", [](const QString &) { return randomBytes(); }, "26: file is not a database"},
-        RefusedFile{"ZeroLength", [](const QString &) { return QByteArray(); },
-                    "26: file is not a database (it holds no tables): %1"},
-        RefusedFile{"EmptySqlite", [](const QString &path) { return sqliteFileBytes(path, {}); },
-                    "26: file is not a database (it holds no tables): %1"},
+        RefusedFile{"JetFile", [](const QString &) { return jetFileBytes(); }, "26: ", NotCorvanasDatabase},
+        RefusedFile{"RandomBytes", [](const QString &) { return randomBytes(); }, "26: ", NotCorvanasDatabase},
+        RefusedFile{"ZeroLength", [](const QString &) { return QByteArray(); }, "26: ", NotCorvanasDatabase},
+        RefusedFile{"EmptySqlite", [](const QString &path) { return sqliteFileBytes(path, {}); }, "26: ",
+                    NotCorvanasDatabase},
         RefusedFile{"OtherProgramsDatabase",
                     [](const QString &path) {
                         return sqliteFileBytes(path, {"CREATE TABLE Kunden (Name TEXT)",
                                                       "INSERT INTO Kunden VALUES ('Huber')"});
                     },
-                    "1: no such table: Tauben"}),
+                    "1: ", NotCorvanasDatabase}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseTest, MissingFileIsReportedAndNeverCreated)
 {
-    expectRefused(OpenFailure + "14: unable to open database file (it does not exist): " + dataFile());
+    expectRefused(OpenFailure + "14: " + explained("Die Datenbank %1 fehlt. Spielen Sie die letzte Sicherung ein: Corvana "
+                                                   "beenden und die Dateien des neuesten Ordners in %2 in den "
+                                                   "Programmordner kopieren."));
+}
+
+TEST_F(DatabaseTest, FolderInPlaceOfTheFileIsReportedAsSuch)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Data.mdb")));
+    expectRefused(OpenFailure + "14: " + explained("%1 ist ein Ordner, keine Datenbank. Benennen Sie den Ordner um. "
+                                                   "Spielen Sie die letzte Sicherung ein: Corvana beenden und die "
+                                                   "Dateien des neuesten Ordners in %2 in den Programmordner kopieren."));
 }
 
 TEST_F(DatabaseTest, FileLockedByAnotherWriterIsReported)
@@ -201,7 +226,9 @@ TEST_F(DatabaseTest, FileLockedByAnotherWriterIsReported)
         QSqlQuery lock(other);
         ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
 
-        expectRefused(OpenFailure + "5: database is locked");
+        expectRefused(OpenFailure + "5: "
+                      + explained("Die Datenbank %1 ist von einem anderen Programm gesperrt (läuft Corvana ein zweites "
+                                  "Mal?). Beenden Sie das andere Programm und versuchen Sie es erneut."));
 
         lock.exec("ROLLBACK");
         other.close();
@@ -209,19 +236,26 @@ TEST_F(DatabaseTest, FileLockedByAnotherWriterIsReported)
     QSqlDatabase::removeDatabase(locker);
 }
 
+// Runs `check` in a child process; returns the child's exit code.
+int runInChild(const std::function<int()> &check)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(check());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs `check` in a child process that, like an ordinary user, cannot write a read-only file
 // (root may write any file); returns the child's exit code.
 int runAsOrdinaryUser(const std::function<int()> &check)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return runInChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(90);
-        _exit(check());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return 90;
+        return check();
+    });
 }
 
 TEST_F(DatabaseTest, ReadOnlyFileIsReportedAndKeepsItsBytes)
@@ -236,8 +270,34 @@ TEST_F(DatabaseTest, ReadOnlyFileIsReportedAndKeepsItsBytes)
         MsgBoxRecorder childMessages;
         const bool upgraded = UpgradeDatabase();
         const bool opened = OpenDB();
-        const QStringList expected{OpenFailure + "8: attempt to write a readonly database: " + dataFile()};
+        const QStringList expected{OpenFailure + "8: "
+                                   + explained("Die Datenbank %1 darf nicht geändert werden (schreibgeschützt oder "
+                                               "fehlende Rechte). Geben Sie Ihrem Benutzer Lese- und Schreibrechte auf "
+                                               "die Datei und ihren Ordner.")};
         return upgraded || opened ? 1 : childMessages.texts() != expected ? 2 : 0;
+    });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(folder.read(QStringLiteral("Data.mdb")), before);
+}
+
+TEST_F(DatabaseTest, DiskThatTakesNoMoreBytesIsReported)
+{
+    installDataFile();
+    const QByteArray before = folder.read(QStringLiteral("Data.mdb"));
+
+    const int result = runInChild([&] {
+        // No file of the process may grow, as on a full disk; the failed write raises no signal.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit noGrowth{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &noGrowth) != 0)
+            return 90;
+        MsgBoxRecorder childMessages;
+        const bool opened = OpenDB();
+        const QStringList expected{OpenFailure + "10: "
+                                   + explained("Die Datenbank %1 kann nicht gelesen oder geschrieben werden. Prüfen "
+                                               "Sie, ob der Datenträger voll oder defekt ist.")};
+        return opened ? 1 : childMessages.texts() != expected ? 2 : 0;
     });
 
     EXPECT_EQ(result, 0);

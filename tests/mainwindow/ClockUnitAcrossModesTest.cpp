@@ -231,7 +231,10 @@ TEST_F(ClockUnitAcrossModesTest, AClockUnitThatCannotBeStartedAfterStationBasket
     chooseTheFlight();
     window->mnuPreisflug_Click();
     ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!"));
+    EXPECT_TRUE(boxes.shown.last().text.startsWith(
+        QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!\r\nDer QX4400 antwortet nicht an COM1 (%1).")
+            .arg(deaf.portPath())))
+        << boxes.shown.last().text.toStdString();
     EXPECT_FALSE(window->Comm->isOpen());
 }
 

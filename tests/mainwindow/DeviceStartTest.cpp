@@ -84,20 +84,48 @@ TEST_F(DeviceStartTest, MasterDataStartsTheClockUnitAndSendsOneNak)
     EXPECT_EQ(window->Comm->inBufferCount(), 0);
 }
 
-TEST_F(DeviceStartTest, AClockUnitThatDoesNotAnswerIsReportedAndItsPortClosed)
+TEST_F(DeviceStartTest, AClockUnitThatDoesNotStartIsReportedWithTheCauseAndItsPortClosed)
 {
     ClockUnitSimulator::Setup silent;
     silent.ackPowerOnAt = 0;
-    ClockUnitSimulator unit(silent);
-    useClockUnit(unit, false);
-    start();
-    window->TimingDeviceStart(true);
-    ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!"));
-    EXPECT_EQ(boxes.shown.last().icon, QMessageBox::Critical);
-    EXPECT_FALSE(window->Comm->isOpen());
-    EXPECT_FALSE(window->IsShown(window->picMC));
-    EXPECT_FALSE(KavroCom::IgnoreReaderInput);
+    ClockUnitSimulator::Setup noClockAnswer;
+    noClockAnswer.clockAnswer = ClockUnitSimulator::NoClockAnswer;
+    const QString failed = QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!\r\n");
+    struct Case
+    {
+        const char *name;
+        ClockUnitSimulator::Setup unit;
+        bool plugged;
+        QString line; // %1: "COM1 (<device>)"
+    } cases[] = {
+        {"silent", silent, true,
+         QStringLiteral("Der QX4400 antwortet nicht an %1. Ist er eingeschaltet und an diese Schnittstelle "
+                        "angeschlossen? Den Anschluss wählen Sie unter Programm › Einstellungen › COM-Anschluss; "
+                        "einen USB-Adapter tragen Sie in Corvana.ini im Abschnitt [Ports] ein, zum Beispiel "
+                        "COM1=/dev/ttyUSB0.")},
+        {"clock setting unanswered", noClockAnswer, true,
+         QStringLiteral("Der QX4400 an %1 hat den Start nicht zu Ende geführt. Schalten Sie ihn aus und nach 5 "
+                        "Sekunden wieder ein und starten Sie ihn dann erneut mit \"Antenne aktivieren\" (F12).")},
+        {"not plugged in", {}, false,
+         QStringLiteral("Die Schnittstelle %1 konnte nicht geöffnet werden; den Grund nennt die Meldung zuvor.")},
+    };
+    for (const Case &c : cases) {
+        ClockUnitSimulator unit(c.unit);
+        useClockUnit(unit, false);
+        const QString device = c.plugged ? unit.portPath() : db.file(QStringLiteral("no-device"));
+        setting(QStringLiteral("Ports"), QStringLiteral("COM1"), device);
+        if (!window)
+            start();
+        boxes.shown.clear();
+        window->TimingDeviceStart(true);
+        ASSERT_FALSE(boxes.shown.isEmpty()) << c.name;
+        EXPECT_EQ(boxes.shown.size(), c.plugged ? 1 : 2) << c.name << boxes.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes.shown.last().text, failed + c.line.arg(QStringLiteral("COM1 (%1)").arg(device))) << c.name;
+        EXPECT_EQ(boxes.shown.last().icon, QMessageBox::Critical) << c.name;
+        EXPECT_FALSE(window->Comm->isOpen()) << c.name;
+        EXPECT_FALSE(window->IsShown(window->picMC)) << c.name;
+        EXPECT_FALSE(KavroCom::IgnoreReaderInput) << c.name;
+    }
 }
 
 TEST_F(DeviceStartTest, CancellingTheClockUnitStartShowsNoMessage)

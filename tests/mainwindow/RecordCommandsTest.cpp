@@ -3,6 +3,8 @@
 #include "data/Pedigree.h"
 #include "mainwindow/PanelStatusBar.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -337,7 +339,7 @@ TEST_F(RecordCommandsTest, AntennaStartsTheDeviceThatTheModeUses)
         {true, false, true, true},
         {true, true, true, false},
     };
-    const QString clockUnitFailure = QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!");
+    const QString clockUnitFailure = QStringLiteral("Fehler: QX4400 konnte nicht aktiviert werden!\r\n");
     enterMasterData();
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.clockUnitMaster << c.stationAntenna << c.basketingPanel);
@@ -346,7 +348,9 @@ TEST_F(RecordCommandsTest, AntennaStartsTheDeviceThatTheModeUses)
         window->Frame[0]->setVisible(c.basketingPanel);
         boxes.shown.clear();
         QTest::keyClick(window->ZListe, Qt::Key_F12);
-        EXPECT_EQ(boxes.texts().contains(clockUnitFailure), c.clockUnitStarted) << boxes.texts().join(" / ").toStdString();
+        const bool clockUnitFailed = std::any_of(boxes.shown.cbegin(), boxes.shown.cend(),
+                                                 [&](const MsgBoxRequest &box) { return box.text.startsWith(clockUnitFailure); });
+        EXPECT_EQ(clockUnitFailed, c.clockUnitStarted) << boxes.texts().join(" / ").toStdString();
         EXPECT_FALSE(boxes.shown.isEmpty()); // the test port does not exist: each start says so
         EXPECT_FALSE(window->StatusBar->isSimpleStyle());
         EXPECT_FALSE(window->picMC->isVisible());

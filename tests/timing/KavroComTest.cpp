@@ -1,7 +1,17 @@
 #include "TimingTestKit.h"
 #include "support/OperatingUnitSimulator.h"
 
+#include "data/ConfigFiles.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 using namespace KavroCom;
 
@@ -41,26 +51,125 @@ TEST_F(TimingPortOpening, SettingsFollowTheDeviceKind)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
-TEST_F(TimingPortOpening, RefusedPortNumbersEndInTheMessage)
+namespace {
+
+// Takes the right to use a device away while it lives, as a missing group membership does: the
+// device's mode lets nobody in, and where the test runs as root (which ignores modes) this thread
+// works on files as the user "nobody" meanwhile; the program folder is opened up for that user.
+class DeviceWithoutPermission
 {
+public:
+    DeviceWithoutPermission(const QString &device, const TempProgramFolder &folder)
+        : m_device(device), m_deviceMode(QFile::permissions(device)), m_folder(folder.path()),
+          m_settings(folder.file(QString::fromLatin1(SettingsFileName))), m_folderMode(QFile::permissions(m_folder)),
+          m_settingsMode(QFile::permissions(m_settings))
+    {
+        QFile::setPermissions(m_device, {});
+        if (geteuid() == 0) {
+            const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+            QFile::setPermissions(m_folder, m_folderMode | readable | QFile::ExeGroup | QFile::ExeOther);
+            QFile::setPermissions(m_settings, m_settingsMode | readable);
+            setfsuid(Nobody);
+            m_asNobody = true;
+        }
+    }
+    ~DeviceWithoutPermission()
+    {
+        if (m_asNobody)
+            setfsuid(0);
+        QFile::setPermissions(m_settings, m_settingsMode);
+        QFile::setPermissions(m_folder, m_folderMode);
+        QFile::setPermissions(m_device, m_deviceMode);
+    }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    QString m_device;
+    QFile::Permissions m_deviceMode;
+    QString m_folder;
+    QString m_settings;
+    QFile::Permissions m_folderMode;
+    QFile::Permissions m_settingsMode;
+    bool m_asNobody = false;
+};
+
+QString portChoiceHint(int com)
+{
+    return QStringLiteral("Den Anschluss wählen Sie unter Programm › Einstellungen › COM-Anschluss; einen USB-Adapter "
+                          "tragen Sie in Corvana.ini im Abschnitt [Ports] ein, zum Beispiel COM%1=/dev/ttyUSB0.")
+        .arg(com);
+}
+
+QString loginName()
+{
+    const passwd *user = getpwuid(getuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("$USER");
+}
+
+} // namespace
+
+TEST_F(TimingPortOpening, APortThatCannotBeOpenedIsReportedWithTheDeviceTriedTheCauseAndTheRemedy)
+{
+    QTemporaryDir dir;
+    const QString notThere = dir.filePath(QStringLiteral("ttyUSB7"));
+    const QString pty = device.portPath();
+    using Held = std::shared_ptr<void>;
+    const auto nothing = [] { return Held(); };
     struct Case
     {
-        const char *com;
-        const char *description;
+        const char *name;
+        const char *com;   // stored [Options] COM; null: none
+        QString device;    // [Ports] of that number; empty: none
+        std::function<Held()> meanwhile;
+        QString line;
     } cases[] = {
-        {nullptr, "Invalid port number 0"},
-        {"70000", "Überlauf"},
-        {"9", "/dev/ttyS8"},
+        {"no port number", nullptr, {}, nothing,
+         QStringLiteral("Es ist kein gültiger COM-Anschluss gewählt. ") + portChoiceHint(1)},
+        {"a number beyond any port", "70000", {}, nothing,
+         QStringLiteral("Es ist kein gültiger COM-Anschluss gewählt. ") + portChoiceHint(1)},
+        {"a serial line the machine lacks", "9", {}, nothing,
+         QStringLiteral("Die Schnittstelle COM9 (/dev/ttyS8) gibt es nicht. Ist das Gerät (oder sein USB-Adapter) "
+                        "angeschlossen? ")
+             + portChoiceHint(9)},
+        {"an adapter not plugged in", "2", notThere, nothing,
+         QStringLiteral("Die Schnittstelle COM2 (%1) gibt es nicht. Ist das Gerät (oder sein USB-Adapter) "
+                        "angeschlossen? ")
+                 .arg(notThere)
+             + portChoiceHint(2)},
+        {"a folder", "3", dir.path(), nothing,
+         QStringLiteral("COM3 (%1) ist keine serielle Schnittstelle. ").arg(dir.path()) + portChoiceHint(3)},
+        {"a device that is no terminal", "4", QStringLiteral("/dev/null"), nothing,
+         QStringLiteral("COM4 (/dev/null) ist keine serielle Schnittstelle. ") + portChoiceHint(4)},
+        {"a port another program holds", "1", pty,
+         [&] {
+             auto other = std::make_shared<SerialControl>();
+             other->setDevicePath(pty);
+             other->open();
+             return Held(other);
+         },
+         QStringLiteral("Die Schnittstelle COM1 (%1) wird von einem anderen Programm benutzt. Beenden Sie dieses "
+                        "Programm (oder ein zweites Corvana) und versuchen Sie es erneut.")
+             .arg(pty)},
+        {"a port the user may not use", "1", pty, [&] { return Held(std::make_shared<DeviceWithoutPermission>(pty, folder)); },
+         QStringLiteral("Keine Berechtigung für die Schnittstelle COM1 (%1). Nehmen Sie Ihren Benutzer in die Gruppe "
+                        "dialout auf (sudo adduser %2 dialout) und melden Sie sich neu an.")
+             .arg(pty, loginName())},
     };
     for (const Case &c : cases) {
         boxes.shown.clear();
         if (c.com)
             setOption(QStringLiteral("COM"), QString::fromLatin1(c.com));
-        EXPECT_FALSE(OpenTimingPort(false));
-        ASSERT_EQ(boxes.shown.size(), 1);
-        EXPECT_TRUE(boxes.shown[0].text.startsWith("Fehler beim oeffnen der COM-Schnittstelle!\r\n")) << boxes.shown[0].text;
-        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(c.description))) << boxes.shown[0].text;
-        EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Warning);
+        if (!c.device.isEmpty())
+            SettingsIni().SetStringValue(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(QString::fromLatin1(c.com)), c.device);
+        bool opened = true;
+        {
+            const Held held = c.meanwhile();
+            opened = OpenTimingPort(false);
+        }
+        EXPECT_FALSE(opened) << c.name;
+        ASSERT_EQ(boxes.shown.size(), 1) << c.name;
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Fehler beim oeffnen der COM-Schnittstelle!\r\n") + c.line) << c.name;
+        EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Warning) << c.name;
     }
 }
 
@@ -95,6 +204,9 @@ TEST_F(TimingPortOpening, PrintForwardingPortHeldElsewhereGivesItsMessage)
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Beim Herstellen der Verbindung ist Fehler #%1 aufgetreten!\r\n")
                                                    .arg(SerialError::PortAlreadyOpen)))
+        << boxes.shown[0].text;
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("wird von einem anderen Programm benutzt. Beenden Sie dieses "
+                                                            "Programm (oder ein zweites Corvana) und versuchen Sie es erneut.")))
         << boxes.shown[0].text;
 }
 
