@@ -96,6 +96,16 @@ protected:
         window->Form_Resize();
     }
 
+    // The folder named by CORVANA_SCREENSHOTS, made when missing; none when none is named.
+    static std::optional<QDir> screenshotFolder()
+    {
+        const QString target = qEnvironmentVariable("CORVANA_SCREENSHOTS");
+        if (target.isEmpty())
+            return std::nullopt;
+        QDir folder(target);
+        folder.mkpath(QStringLiteral("."));
+        return folder;
+    }
     void shoot(const QDir &folder, const QString &name)
     {
         QApplication::processEvents();
@@ -106,11 +116,10 @@ protected:
 
 TEST_F(Screenshots, EveryModeAtTwoSizes)
 {
-    const QString target = qEnvironmentVariable("CORVANA_SCREENSHOTS");
-    if (target.isEmpty())
+    const std::optional<QDir> named = screenshotFolder();
+    if (!named)
         GTEST_SKIP() << "set CORVANA_SCREENSHOTS to a folder";
-    QDir folder(target);
-    folder.mkpath(QStringLiteral("."));
+    const QDir &folder = *named;
     fillSampleData();
     start();
     attachEveryToolbarCommand();
@@ -183,11 +192,10 @@ protected:
 
 TEST_F(ScreenShots, EveryDialogOverTheMainWindow)
 {
-    const QString target = qEnvironmentVariable("CORVANA_SCREENSHOTS");
-    if (target.isEmpty())
+    const std::optional<QDir> named = screenshotFolder();
+    if (!named)
         GTEST_SKIP() << "set CORVANA_SCREENSHOTS to a folder";
-    QDir folder(target);
-    folder.mkpath(QStringLiteral("."));
+    const QDir &folder = *named;
     fillSampleData();
     start();
     shootScreen(folder, QStringLiteral("01-start-board"));
