@@ -1,5 +1,5 @@
 #!/bin/sh
-# Pictures of the main window in every work mode at 1024x768 and 1920x1080, of the settings
+# Pictures of the main window in every work mode at 1024x768 and 1920x1080, of its menus, of the settings
 # dialog, and of every dialog over the main window on screens of both sizes, written to the
 # folder given as first argument (default: screenshots/ in the build folder).
 set -eu

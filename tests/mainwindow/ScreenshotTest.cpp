@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QGroupBox>
@@ -246,5 +247,14 @@ TEST_F(ScreenShots, EveryDialogOverTheMainWindow)
         ChooseSaveFile(window.get(), QStringLiteral("Export"), QDir::tempPath(), QStringLiteral("Gesamtliste.csv"),
                        QStringLiteral("CSV (*.csv)"));
     });
+    // The menus as they drop down over the race plan.
+    window->mnuReiseplan_Click();
+    for (QAction *top : window->menuBar()->actions()) {
+        QMenu *dropDown = top->menu();
+        if (!dropDown || !top->isVisible())
+            continue;
+        dropDown->adjustSize();
+        dropDown->grab().save(folder.filePath(QStringLiteral("menu-%1.png").arg(top->text().remove(QLatin1Char('&')))));
+    }
     SetMsgBoxAnswerer([](const MsgBoxRequest &) { return QMessageBox::Ok; });
 }
