@@ -117,26 +117,3 @@ void DbTransaction::commit()
         throw SqlFailure{db.lastError()};
     m_open = false;
 }
-
-namespace {
-void setLockWait(const QVariant &ms)
-{
-    QSqlQuery(DbConnection()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms.toInt()));
-}
-} // namespace
-
-DbLockWait::DbLockWait(int ms)
-{
-    if (!DbConnection().isOpen())
-        return;
-    QSqlQuery current(DbConnection());
-    if (current.exec(QStringLiteral("PRAGMA busy_timeout")) && current.next())
-        m_previous = current.value(0);
-    setLockWait(ms);
-}
-
-DbLockWait::~DbLockWait()
-{
-    if (m_previous.isValid())
-        setLockWait(m_previous);
-}

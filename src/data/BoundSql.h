@@ -56,17 +56,3 @@ public:
 private:
     bool m_open = false;
 };
-
-// While it lives, a statement on DbConnection that finds the file locked by another program waits
-// up to `ms` for the lock before it fails. The wait sleeps: it runs no events.
-class DbLockWait
-{
-public:
-    explicit DbLockWait(int ms);
-    ~DbLockWait();
-    DbLockWait(const DbLockWait &) = delete;
-    DbLockWait &operator=(const DbLockWait &) = delete;
-
-private:
-    QVariant m_previous;
-};

@@ -34,8 +34,10 @@ constexpr int SqliteCantOpen = 14;
 constexpr int SqliteAuth = 23;
 constexpr int SqliteNotADatabase = 26;
 
-// Another writer holding the file is waited for this long before the open fails.
-constexpr int BusyTimeoutMs = 2000;
+// A statement that finds the file locked by another program (a backup tool, a second reader or
+// writer) waits this long for the lock before it fails: a short lock passes without a message.
+// The clock unit is not answered meanwhile, so the wait stays short beside its patience.
+constexpr int BusyTimeoutMs = 5000;
 
 // The queries the main window reads its breeders, pigeons, flight entries and training arrivals
 // with; each must be valid on the opened file.

@@ -9,6 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace {
 
 int twoDigits(const QByteArray &line, int position)
@@ -68,6 +73,9 @@ QString LogRefusedLine(const QByteArray &text, const QByteArray &answer)
     const QByteArray entry = "1-" + text + "\r\n" + answer + "\r\n";
     if (log.write(entry) != entry.size())
         return log.errorString();
+    // On disk before the unit is answered: a line taken after its third refusal lives on here alone.
+    if (::fsync(log.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
     return QString();
 }
 

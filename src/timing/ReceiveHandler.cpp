@@ -19,11 +19,6 @@ namespace {
 
 constexpr qint64 CentisecondsPerDay = 24 * 60 * 60 * 100;
 
-// How long a record's statements wait for a lock that another program holds on Data.mdb (a backup
-// tool, a second program writing to it) before the pass reports a failure. The device is not
-// answered meanwhile, so the wait stays short beside the unit's own patience.
-constexpr int LockWaitMs = 5000;
-
 void showFailure(const QString &description, int number)
 {
     MsgBox(description + QLatin1Char(' ') + QString::number(number));
@@ -210,7 +205,6 @@ void ReceiveHandler::answerReaderFrame(bool accepted)
 bool ReceiveHandler::processRecord(const ReceivedRecord &record)
 {
     bool finished = false;
-    const DbLockWait lockWait(LockWaitMs);
     runGuarded([&] {
         if (!record.chipCode.trimmed().isEmpty()) {
             m_view.SetDataLamp(DataLamp::Blue);

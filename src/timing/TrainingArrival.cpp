@@ -53,8 +53,8 @@ bool StoreTrainingArrival(const ClockedArrival &arrival, float speed)
     const QSqlQuery insert = ExecBound(
         QStringLiteral("INSERT INTO Training (TaubenNr, Name, Konstatiert, Sec, AntennenNr, Geschwindigkeit) "
                        "SELECT ?, ?, ?, ?, COALESCE(?, 0), ? WHERE NOT EXISTS (SELECT 1 FROM Training WHERE TaubenNr=?)"),
-        {arrival.ringNumber, arrival.breederName.isNull() ? QStringLiteral("") : arrival.breederName, DbDateTimeText(arrival.konstatiert), double(arrival.sec),
-         arrival.antenna ? QVariant(*arrival.antenna) : QVariant(), double(speed), arrival.ringNumber});
+        {arrival.ringNumber, arrival.breederName.isNull() ? QStringLiteral("") : arrival.breederName,
+         DbDateTimeText(arrival.konstatiert), double(arrival.sec), arrival.antenna ? QVariant(*arrival.antenna) : QVariant(), double(speed), arrival.ringNumber});
     return insert.numRowsAffected() == 1;
 }
 
