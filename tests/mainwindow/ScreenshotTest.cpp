@@ -97,14 +97,17 @@ protected:
         window->Form_Resize();
     }
 
-    // The folder named by CORVANA_SCREENSHOTS, made when missing; none when none is named.
-    static std::optional<QDir> screenshotFolder()
+    // The folder named by CORVANA_SCREENSHOTS, made when missing, with the window started on the
+    // sample data; none when no folder is named.
+    std::optional<QDir> startForScreenshots()
     {
         const QString target = qEnvironmentVariable("CORVANA_SCREENSHOTS");
         if (target.isEmpty())
             return std::nullopt;
         QDir folder(target);
         folder.mkpath(QStringLiteral("."));
+        fillSampleData();
+        start();
         return folder;
     }
     void shoot(const QDir &folder, const QString &name)
@@ -117,12 +120,10 @@ protected:
 
 TEST_F(Screenshots, EveryModeAtTwoSizes)
 {
-    const std::optional<QDir> named = screenshotFolder();
+    const std::optional<QDir> named = startForScreenshots();
     if (!named)
         GTEST_SKIP() << "set CORVANA_SCREENSHOTS to a folder";
     const QDir &folder = *named;
-    fillSampleData();
-    start();
     attachEveryToolbarCommand();
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         window->resize(size);
@@ -193,12 +194,10 @@ protected:
 
 TEST_F(ScreenShots, EveryDialogOverTheMainWindow)
 {
-    const std::optional<QDir> named = screenshotFolder();
+    const std::optional<QDir> named = startForScreenshots();
     if (!named)
         GTEST_SKIP() << "set CORVANA_SCREENSHOTS to a folder";
     const QDir &folder = *named;
-    fillSampleData();
-    start();
     shootScreen(folder, QStringLiteral("01-start-board"));
     // The toolbar's pictures, grey and under the pointer, twice their size.
     QPixmap pictures(60 * 15, 100);
