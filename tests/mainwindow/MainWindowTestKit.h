@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -58,6 +60,16 @@ inline void AnswerNextModal(std::function<void(QWidget *)> answer)
         }
     });
     timer->start();
+}
+
+// Confirms the next training release window with a release place and a distance in metres.
+inline void AnswerTrainingRelease(const QString &place, const QString &metres)
+{
+    AnswerNextModal([place, metres](QWidget *modal) {
+        modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->setText(place);
+        modal->findChild<QLineEdit *>(QStringLiteral("txtEntfernung"))->setText(metres);
+        modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+    });
 }
 
 // A fresh program folder with an open, current database, the reader as timing device on a port

@@ -427,11 +427,7 @@ TEST_F(RaceDayTest, ATrainingTurnedIntoTheBasketedRaceListsEachPigeonOnce)
     setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("False"));
     start();
     basketTenBirds();
-    AnswerNextModal([](QWidget *modal) {
-        modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->setText(QStringLiteral("Wiesbaden"));
-        modal->findChild<QLineEdit *>(QStringLiteral("txtEntfernung"))->setText(QStringLiteral("1000"));
-        modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
-    });
+    AnswerTrainingRelease(QStringLiteral("Wiesbaden"), QStringLiteral("1000"));
     window->mnutraining_Click();
     ASSERT_TRUE(window->TrainingMode);
     ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 0, 0), 0));

@@ -296,11 +296,7 @@ TEST_F(TrainingEntryTest, CancellingTheReleaseDataLeavesARunningTrainingAsItWas)
 {
     start();
     attachEveryToolbarCommand();
-    AnswerNextModal([](QWidget *modal) {
-        modal->findChild<QLineEdit *>(QStringLiteral("txttrainingsort"))->setText(QStringLiteral("Wiesbaden"));
-        modal->findChild<QLineEdit *>(QStringLiteral("txtEntfernung"))->setText(QStringLiteral("1000"));
-        modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
-    });
+    AnswerTrainingRelease(QStringLiteral("Wiesbaden"), QStringLiteral("1000"));
     window->mnutraining_Click();
     ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
     EXPECT_EQ(visibleButtons(), (QStringList{"Antenne", "Trenn2", "Drucken", "GesetztLoeschen", "Fehlende Tauben"}));
