@@ -19,7 +19,7 @@ struct MenuDesign
     QString caption;  // design caption (German, translated at start-up)
     QString parent;   // name of the menu holding it; empty for a top menu
     Kind kind = Command;
-    QKeySequence key;
+    QKeySequence key = {};
     bool hidden = false;
     bool disabled = false;
     bool checkable = false;
