@@ -7,6 +7,9 @@
 #include "data/Win1252.h"
 
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 const QString Separator = QStringLiteral(";");
@@ -33,6 +36,30 @@ QString textField(const QVariant &value)
 QString terminatedFields(const QStringList &fields)
 {
     return fields.join(Separator) + Separator;
+}
+
+// A file written by another program may be UTF-8, often behind a byte-order mark (spreadsheets);
+// umlauts in Windows-1252 practically never form valid UTF-8, so such a file is read as UTF-8 and
+// every other one in the Windows code page, as the export writes it.
+QStringList importLines(QByteArray bytes)
+{
+    static const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+    const bool marked = bytes.startsWith(ByteOrderMark);
+    if (marked)
+        bytes.remove(0, ByteOrderMark.size());
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return (b & 0x80) == 0; });
+    if (!marked && ascii)
+        return Win1252::decodeLines(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!marked && utf8.hasError())
+        return Win1252::decodeLines(bytes);
+    return Win1252::splitLines(text);
+}
+
+bool holdsControlCharacter(const QString &line)
+{
+    return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QStringList trainingLines(QSqlQuery &rows, bool storedArrivalText)
@@ -133,7 +160,7 @@ bool WriteCsvFile(const QString &path, const QStringList &lines, QString *error)
 
 CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExisting)
 {
-    const QStringList lines = Win1252::decodeLines(fileBytes);
+    const QStringList lines = importLines(fileBytes);
     int lineNumber = 0;
     try {
         DbTransaction transaction;
@@ -142,6 +169,8 @@ CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExis
             store.DeleteAll();
         for (const QString &line : lines) {
             ++lineNumber;
+            if (holdsControlCharacter(line))
+                return {false, lineNumber, Translate(QStringLiteral("Die Zeile enthält ein Steuerzeichen."))};
             const QStringList fields = line.split(Separator);
             if (fields.size() > 3 && fields[3] == QLatin1String("Ring"))
                 continue;

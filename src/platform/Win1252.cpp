@@ -67,7 +67,12 @@ QByteArray encodeLines(const QStringList &lines)
 
 QStringList decodeLines(const QByteArray &bytes)
 {
-    QStringList lines = decode(bytes).split(QLatin1Char('\n'));
+    return splitLines(decode(bytes));
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.last().isEmpty())
         lines.removeLast();
     for (QString &line : lines) {

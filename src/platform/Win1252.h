@@ -16,4 +16,6 @@ QByteArray encodeLines(const QStringList &lines);
 // The lines of a text file, without their line ends (LF or CR LF); a line break at the very end
 // ends the last line and starts no empty one.
 QStringList decodeLines(const QByteArray &bytes);
+// The same for text that is already decoded.
+QStringList splitLines(const QString &text);
 }

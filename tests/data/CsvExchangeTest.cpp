@@ -143,6 +143,10 @@ TEST(CsvImport, ABadLineLeavesTheDatabaseAsItWas)
         {"a breeder name holding ';' after deletion", "R3;O'Brien; Jr;Irland;AAAA0003;blau;1;", true,
          "mehr als sechs Felder"},
         {"seven values", "R3;Neu;Land;AAAA0003;blau;1;x", false, "mehr als sechs Felder"},
+        {"a NUL byte in a ring number", QStringLiteral("NUL-") + QChar(0) + "2;Neu;Land;;;", false, "Steuerzeichen"},
+        {"a NUL byte in a name after deletion", QStringLiteral("R3;Nu") + QChar(0) + "ller;Land;;;", true,
+         "Steuerzeichen"},
+        {"a tab in a colour", "R3;Neu;Land;;bl\tau;1;", false, "Steuerzeichen"},
         {"database refuses the row", "boom;Neu;Land;;;", false, "kaputt"},
         {"database refuses the row after deletion", "boom;Neu;Land;;;", true, "kaputt"},
     };
@@ -161,4 +165,43 @@ TEST(CsvImport, ABadLineLeavesTheDatabaseAsItWas)
         EXPECT_TRUE(result.reason.contains(c.cause)) << result.reason.toStdString();
         EXPECT_EQ(MasterDataSnapshot(db), before);
     }
+}
+
+// Files written by other programs: a spreadsheet's UTF-8 with a byte-order mark and no header, an
+// editor's UTF-8 without one, and the Windows code page as the export writes it.
+TEST(CsvImport, ReadsUtf8FilesAndDropsTheByteOrderMark)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QStringList lines{"BOM-0001;Müller, Hans;Deutschland;;;", "R2;Größe;Österreich;;;"};
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 behind a byte-order mark", bom + lines.join("\r\n").toUtf8()},
+        {"UTF-8 without a byte-order mark", lines.join("\n").toUtf8() + "\n"},
+        {"Windows-1252", csv(lines)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        const ExchangeFixture data(db);
+        const CsvImportResult result = ImportMasterDataCsv(c.bytes, false);
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        EXPECT_EQ(db.scalar("SELECT ZuechterID FROM Tauben WHERE Nummer = ?", {"BOM-0001"}).toLongLong(), data.mueller);
+        EXPECT_EQ(db.scalar("SELECT Land FROM Zuechter WHERE Name = ?", {"Größe"}).toString(), "Österreich");
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Zuechter").toInt(), 5);
+    }
+}
+
+// The whole file decides: one line that is no valid UTF-8 reads every line in the Windows code
+// page, also one whose bytes happen to be UTF-8.
+TEST(CsvImport, TakesAFileThatIsNoValidUtf8InTheWindowsCodePage)
+{
+    TestDatabase db;
+    const ExchangeFixture data(db);
+    ASSERT_TRUE(ImportMasterDataCsv(csv({"R1;Müller, Hans;Deutschland;;;", "R2;MÃ¼;X;;;"}), false).ok);
+    EXPECT_EQ(db.scalar("SELECT ZuechterID FROM Tauben WHERE Nummer = ?", {"R1"}).toLongLong(), data.mueller);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Zuechter WHERE Name = ?", {"MÃ¼"}).toInt(), 1);
 }
