@@ -59,15 +59,18 @@ Report RankList(const QString &name, bool acePoints)
     head.line(QStringLiteral("Linie1"), {0, ReportHeadTop + 18, 180, ReportHeadTop + 18});
 
     // Columns from the left; the name takes what the others leave, and the ace points their own
-    // column before the antenna. Ring numbers and names longer than their column take more lines.
-    const double nameWidth = acePoints ? 47 : 52;
+    // column before the antenna. A ring number stays on one line; a name longer than its column
+    // takes more lines.
+    const double ringWidth = RingColumnWidth(TextSize);
+    const double nameX = 11 + ringWidth + 1;
+    const double arrivalX = acePoints ? 96 : 101;
+    const double nameWidth = arrivalX - 1 - nameX;
     const double speedWidth = acePoints ? 19 : 31;
-    const double arrivalX = 48 + nameWidth + 1;
     const double speedX = arrivalX + 22;
     const double lagX = speedX + speedWidth + 1;
     columnTitle(head, QStringLiteral("KopfRang"), 0, 10, QStringLiteral("Rang")).alignRight();
-    columnTitle(head, QStringLiteral("KopfNummer"), 11, 36, QStringLiteral("Taubennummer"));
-    columnTitle(head, QStringLiteral("KopfName"), 48, nameWidth, QStringLiteral("Name"));
+    columnTitle(head, QStringLiteral("KopfNummer"), 11, ringWidth, QStringLiteral("Taubennummer"));
+    columnTitle(head, QStringLiteral("KopfName"), nameX, nameWidth, QStringLiteral("Name"));
     columnTitle(head, QStringLiteral("KopfAnkunft"), arrivalX, 21, QStringLiteral("Ankunft"));
     columnTitle(head, QStringLiteral("KopfGeschwindigkeit"), speedX, speedWidth, QStringLiteral("Geschw. (m/min.)")).alignRight();
     if (acePoints)
@@ -76,8 +79,8 @@ Report RankList(const QString &name, bool acePoints)
 
     ReportSection &detail = report.addSection(QStringLiteral("Detailbereich"), SectionRole::Detail, RowHeight);
     cell(detail, QStringLiteral("Rang"), 0, 10, QStringLiteral("Rang")).alignRight();
-    cell(detail, QStringLiteral("Taubennummer"), 11, 36, QStringLiteral("TaubenNr")).wrapping();
-    cell(detail, QStringLiteral("Zuechtername"), 48, nameWidth, QStringLiteral("Name")).wrapping();
+    cell(detail, QStringLiteral("Taubennummer"), 11, ringWidth, QStringLiteral("TaubenNr")).wrapping();
+    cell(detail, QStringLiteral("Zuechtername"), nameX, nameWidth, QStringLiteral("Name")).wrapping();
     cell(detail, QStringLiteral("Ankunft"), arrivalX, 21, QStringLiteral("Ankunft"));
     cell(detail, QStringLiteral("Geschwindigkeit"), speedX, speedWidth, QStringLiteral("Geschwindigkeit"))
         .alignRight()

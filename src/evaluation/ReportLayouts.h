@@ -14,6 +14,14 @@ QString ReportTitle();
 inline constexpr double ReportHeadTop = 26;
 void AddReportHead(ReportSection &section, const QString &heading);
 
+// The width in mm of a column of ring numbers in a font of `points`, its padding included. The
+// pigeon dialog takes 20 characters; a ring of digits, hyphens and up to four capitals stays on
+// one line in it: the widest, "WW-000000000-0000WW0", is 4.32 mm a point wide.
+constexpr double RingColumnWidth(double points)
+{
+    return 4.4 * points + 1;
+}
+
 // Display formats of text boxes.
 ReportControl::Format NumberFormat(const QString &pattern); // Regional::FormatNumber
 ReportControl::Format DateTimeFormat(const QString &pattern); // a stored date/time, Regional::FormatDateTime

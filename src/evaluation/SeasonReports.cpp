@@ -124,8 +124,11 @@ Report ZTAlleLayout()
     Report r(QStringLiteral("rptZTAlle"));
     ReportSection &head = AddPageHeader(r, PageHeader, ReportHeadTop + 8, QStringLiteral("Zuordnungstabelle"),
                                         QStringLiteral("Bezeichnung3"), QStringLiteral("Bezeichnung1"));
-    ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 1, 48, 6}, QStringLiteral("Name"));
-    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {49, ReportHeadTop + 1, 39, 6}, QStringLiteral("Taubennummer"));
+    // The ring column ends 1 mm before the chip column; the name stands in the group header.
+    const double ringWidth = RingColumnWidth(10);
+    const double ringX = 88 - ringWidth;
+    ColumnTitle(head, QStringLiteral("KopfName"), {0, ReportHeadTop + 1, ringX - 1, 6}, QStringLiteral("Name"));
+    ColumnTitle(head, QStringLiteral("KopfTaubennummer"), {ringX, ReportHeadTop + 1, ringWidth, 6}, QStringLiteral("Taubennummer"));
     ColumnTitle(head, QStringLiteral("KopfERing"), {89, ReportHeadTop + 1, 19, 6}, QStringLiteral("El. Ring"));
     ColumnTitle(head, QStringLiteral("KopfGroup"), {109, ReportHeadTop + 1, 36.5, 6}, QStringLiteral("Gruppe"));
     ReportSection &group = r.addSection(QStringLiteral("GruppenKopf"), SectionRole::GroupHeader, 7);
@@ -133,7 +136,7 @@ Report ZTAlleLayout()
     group.textBox(QStringLiteral("Payed"), {150, 1, 30, 6}, QStringLiteral("Payed")).alignRight();
     const QString member = QStringLiteral("Zuordnungstabelle");
     ReportSection &detail = r.addSection(Detail, SectionRole::Detail, 5);
-    detail.textBox(QStringLiteral("Taubennummer"), {49, 0, 39, 5}, QStringLiteral("Nummer")).ofMember(member).wrapping();
+    detail.textBox(QStringLiteral("Taubennummer"), {ringX, 0, ringWidth, 5}, QStringLiteral("Nummer")).ofMember(member).wrapping();
     detail.textBox(QStringLiteral("ERing"), {89, 0, 19, 5}, QStringLiteral("ERing")).ofMember(member).wrapping();
     detail.textBox(QStringLiteral("Gruppe"), {109, 0, 36.5, 5}, QStringLiteral("Gruppe")).ofMember(member).wrapping();
     detail.textBox(QStringLiteral("Text1"), {146.5, 0, 33.5, 5}, QStringLiteral("TName")).ofMember(member).wrapping();
@@ -159,16 +162,18 @@ Report AcePointListLayout(bool byPrizesAndTime)
     // Columns: rank, ring, name, the points per flight, prizes and the total.
     const double pointsX = 137, prizesX = pointsX + 91, totalX = prizesX + 12;
     ColumnTitle(head, QStringLiteral("KopfRang"), {0, 17, 12, 6}, QStringLiteral("Rang"));
-    ColumnTitle(head, QStringLiteral("KopfNummer"), {13, 17, 37, 6}, QStringLiteral("Taubennummer"));
-    ColumnTitle(head, QStringLiteral("KopfName"), {51, 17, pointsX - 52, 6}, QStringLiteral("Name"));
+    const double ringWidth = RingColumnWidth(9);
+    const double nameX = 13 + ringWidth + 1;
+    ColumnTitle(head, QStringLiteral("KopfNummer"), {13, 17, ringWidth, 6}, QStringLiteral("Taubennummer"));
+    ColumnTitle(head, QStringLiteral("KopfName"), {nameX, 17, pointsX - 1 - nameX, 6}, QStringLiteral("Name"));
     ColumnTitle(head, QStringLiteral("Bezeichnung2"), {prizesX, 17, 10, 6}, QStringLiteral("Pr.")).alignRight();
     if (!byPrizesAndTime)
         ColumnTitle(head, QStringLiteral("KopfAspunkte"), {totalX, 17, width - totalX, 6}, QStringLiteral("Aspunkte")).alignRight();
     head.line(QStringLiteral("KopfLinie"), {0, 23.5, width, 23.5});
     ReportSection &detail = r.addSection(QStringLiteral("Bereich1"), SectionRole::Detail, 5);
     detail.textBox(QStringLiteral("txtRang"), {0, 0, 10, 5}, QStringLiteral("Rang")).font(9).alignRight();
-    detail.textBox(QStringLiteral("txtTaube"), {13, 0, 37, 5}, QStringLiteral("AsTaubennummer")).font(9).wrapping();
-    detail.textBox(QStringLiteral("Text1"), {51, 0, pointsX - 52, 5}, QStringLiteral("Name")).font(9).wrapping();
+    detail.textBox(QStringLiteral("txtTaube"), {13, 0, ringWidth, 5}, QStringLiteral("AsTaubennummer")).font(9).wrapping();
+    detail.textBox(QStringLiteral("Text1"), {nameX, 0, pointsX - 1 - nameX, 5}, QStringLiteral("Name")).font(9).wrapping();
     detail.textBox(QStringLiteral("txtFluegePunkte"), {pointsX, 0, prizesX - pointsX - 1, 5}, QStringLiteral("FluegePunkte"))
         .font(8)
         .shrinkingTo(6);

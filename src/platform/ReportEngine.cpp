@@ -155,6 +155,23 @@ double bottomOf(const ReportControl &control)
     return std::max(control.rect.top(), control.rect.bottom());
 }
 
+// Millimetres that still count as the same place on a page.
+constexpr double Tolerance = 0.01;
+
+// The top of line `k` of a text where it shows in its box, mm below the box's top.
+double LineTop(const ReportControl &control, const TextLines &text, qsizetype k)
+{
+    const double free = control.rect.height() - text.lineHeight;
+    const double offset = control.alignment & Qt::AlignTop ? 0 : control.alignment & Qt::AlignBottom ? free : free / 2;
+    return double(k) * text.lineHeight + offset;
+}
+
+// Whether what starts `top` mm below a band's top is printed with the band's part on this page.
+bool OnThisPart(const PlacedBand &band, double top)
+{
+    return (band.from == 0 || top >= band.from - Tolerance) && top < band.to - Tolerance;
+}
+
 } // namespace
 
 ReportControl &ReportSection::label(const QString &name, const QRectF &rect, const QString &text)
@@ -323,6 +340,40 @@ PlacedBand Report::placed(const ReportSection *section, double top, const QVaria
     return band;
 }
 
+double Report::pageBreak(const PlacedBand &band, double limit, const QDateTime &at) const
+{
+    // What a page may not end in: a line of a text, or any other control.
+    QVector<std::pair<double, double>> pieces;
+    const auto &controls = band.section->controls;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const ReportControl &control = controls[i];
+        if (!isShown(control, band))
+            continue;
+        const double top = topOf(control) + band.shifts.value(qsizetype(i));
+        if (!isTextControl(control)) {
+            pieces.append({top, top + bottomOf(control) - topOf(control)});
+            continue;
+        }
+        const TextLines text = LayOutText(control, displayText(control, band, 1, 1, at));
+        for (qsizetype k = 0; k < text.lines.size(); ++k) {
+            const double lineTop = top + LineTop(control, text, k);
+            pieces.append({lineTop, lineTop + text.lineHeight});
+        }
+    }
+    // Up to the top of every piece the page would cut, and of those the new end cuts in turn; a
+    // piece taller than the whole room is cut where the room ends.
+    double end = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &[top, bottom] : std::as_const(pieces))
+            if (top > band.from + Tolerance && top < end - Tolerance && bottom > end + Tolerance) {
+                end = top;
+                moved = true;
+            }
+    }
+    return end;
+}
+
 QVector<ReportPage> Report::paginate() const
 {
     const double pageHeight = printableSize().height();
@@ -332,6 +383,7 @@ QVector<ReportPage> Report::paginate() const
     const ReportSection *groupHeader = firstOf(SectionRole::GroupHeader);
     const ReportSection *groupFooter = firstOf(SectionRole::GroupFooter);
     const ReportSection *detail = firstOf(SectionRole::Detail);
+    const PlacedBand header = pageHeader ? placed(pageHeader, 0, nullptr, nullptr, at) : PlacedBand();
     const PlacedBand footer = pageFooter ? placed(pageFooter, 0, nullptr, nullptr, at) : PlacedBand();
     const double bottom = pageHeight - footer.height;
 
@@ -356,16 +408,34 @@ QVector<ReportPage> Report::paginate() const
         y = 0;
         bodyOnPage = false;
     };
-    // A body section, with `keep` millimetres of what must follow it on the same page.
+    auto newPage = [&] {
+        endPage();
+        if (pageHeader)
+            place(header);
+    };
+    // A body section, with `keep` millimetres of what must follow it on the same page. One taller
+    // than a page starts where it is and goes on over as many pages as it needs.
     auto body = [&](const ReportSection *section, const QVariantMap *row, const QVariantMap *parent, double keep) {
         if (!section)
             return;
         PlacedBand band = placed(section, y, row, parent, at);
-        if (bodyOnPage && y + band.height + keep > bottom) {
-            endPage();
-            if (pageHeader)
-                place(placed(pageHeader, 0, nullptr, nullptr, at));
+        const bool fitsAPage = band.height <= bottom - header.height;
+        if (bodyOnPage && fitsAPage && y + band.height + keep > bottom)
+            newPage();
+        while (band.height - band.from > bottom - y + Tolerance) {
+            const double end = pageBreak(band, band.from + bottom - y, at);
+            if (end > band.from + Tolerance) {
+                PlacedBand part = band;
+                part.to = end;
+                part.height = end - band.from;
+                place(std::move(part));
+                band.from = end;
+            } else if (!bodyOnPage) {
+                break; // not even a page of its own takes a line of it
+            }
+            newPage();
         }
+        band.height -= band.from;
         place(std::move(band));
         bodyOnPage = true;
     };
@@ -373,7 +443,7 @@ QVector<ReportPage> Report::paginate() const
     if (const ReportSection *reportHeader = firstOf(SectionRole::ReportHeader))
         place(placed(reportHeader, 0, nullptr, nullptr, at));
     if (pageHeader)
-        place(placed(pageHeader, 0, nullptr, nullptr, at));
+        place(header);
 
     if (groupHeader) {
         const QString member = detailMember();
@@ -450,7 +520,10 @@ int Report::print(QPagedPaintDevice &device) const
                 const ReportControl &control = controls[i];
                 if (!isShown(control, band))
                     continue;
-                const QRectF rect = px(control.rect, band.top + band.shifts.value(qsizetype(i)));
+                const double shift = band.shifts.value(qsizetype(i));
+                const QRectF rect = px(control.rect, band.top - band.from + shift);
+                if (!isTextControl(control) && !OnThisPart(band, topOf(control) + shift))
+                    continue;
                 switch (control.kind) {
                 case ReportControl::Kind::Line:
                     painter.setPen(QPen(Qt::black, px(0.25)));
@@ -464,11 +537,11 @@ int Report::print(QPagedPaintDevice &device) const
                     const TextLines text = LayOutText(control, displayText(control, band, p + 1, int(pages.size()), at));
                     painter.setFont(text.font);
                     painter.setPen(Qt::black);
-                    QRectF line = rect.adjusted(px(control.padding), 0, -px(control.padding), 0);
-                    for (const QString &part : text.lines) {
-                        painter.drawText(line, int(control.alignment) | Qt::TextSingleLine | Qt::TextDontClip, part);
-                        line.translate(0, px(text.lineHeight));
-                    }
+                    const QRectF first = rect.adjusted(px(control.padding), 0, -px(control.padding), 0);
+                    for (qsizetype k = 0; k < text.lines.size(); ++k)
+                        if (OnThisPart(band, topOf(control) + shift + LineTop(control, text, k)))
+                            painter.drawText(first.translated(0, px(double(k) * text.lineHeight)),
+                                             int(control.alignment) | Qt::TextSingleLine | Qt::TextDontClip, text.lines[k]);
                     break;
                 }
                 }

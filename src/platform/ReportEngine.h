@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 
 class QPagedPaintDevice;
 
@@ -37,7 +38,9 @@ class QPagedPaintDevice;
 // A text never leaves its box: it keeps its padding inside the box at either side, shrinks its
 // font when the control allows, breaks into lines when the control wraps, and what still does not
 // fit is cut short with "…". A wrapping text makes its band grow by the lines it adds, and every
-// control of the section that lies below it moves down with it.
+// control of the section that lies below it moves down with it. A body band taller than a page
+// starts where it is and goes on below the page header of the next pages, each page ending
+// between two lines of its texts.
 
 enum class SectionRole { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
@@ -107,8 +110,12 @@ struct PlacedBand
     double top = 0; // mm below the top margin
     const QVariantMap *row = nullptr;
     const QVariantMap *parent = nullptr; // the group's parent row for a grouped detail
-    double height = 0;                   // mm, the section's height and what its wrapped texts add
+    double height = 0;                   // mm it takes on its page: the section's height and what its wrapped texts add
     QVector<double> shifts;              // mm each control moves down, by the section's control order
+    // A band taller than the room on a page continues on the next pages: the part on this page
+    // holds the lines and controls that start `from` mm below the band's top or lower, above `to`.
+    double from = 0;
+    double to = std::numeric_limits<double>::infinity();
 };
 using ReportPage = QVector<PlacedBand>;
 
@@ -154,6 +161,9 @@ private:
     QString detailMember() const;
     PlacedBand placed(const ReportSection *section, double top, const QVariantMap *row, const QVariantMap *parent,
                       const QDateTime &at) const;
+    // Where the part of `band` that starts at band.from ends on a page with room down to `limit`
+    // (mm from the band's top): at `limit`, or higher where a line or a control would be cut.
+    double pageBreak(const PlacedBand &band, double limit, const QDateTime &at) const;
 
     QString m_name;
     std::deque<ReportSection> m_sections;

@@ -1,7 +1,7 @@
 // Every printed report filled with the longest texts the dialogs take and with eight flights:
 // rendered to PDF, each word's box read back must stay clear of every other word and inside the
-// printable area, and no text may be cut short; in the preview nothing may reach into the page's
-// margins.
+// printable area, no text may be cut short and a ring number stands on one line; a row taller
+// than a page keeps to the pages as well; in the preview nothing may reach into the page's margins.
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "evaluation/FlightRanking.h"
@@ -24,7 +24,10 @@
 namespace {
 
 // Texts of the longest length each dialog accepts: breeder names 30, ring numbers, pigeon names,
-// groups and release places 20, chip codes 8.
+// groups and release places 20, chip codes 8. The widest ring number a club member meets is made
+// of digits, hyphens and the letters of country and suffix; it is printed on one line.
+// Beyond the dialogs, a breeder name of 400 words (as a data import may bring one) makes a row
+// taller than a page.
 struct LongTexts
 {
     const char *set;
@@ -32,14 +35,46 @@ struct LongTexts
     QString ringStem;  // 19 characters, a digit follows
     QString placeStem; // 19 characters, a digit follows
     QString pigeonName, group, chip;
+    bool whole;          // every text fits its column whole
+    bool ringOnOneLine;
 };
 
+QString ManyWords(int count)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QStringLiteral("Name%1").arg(i);
+    return words.join(QLatin1Char(' '));
+}
+
+// Four capitals, all W, two hyphens and fourteen digits.
+const QString WidestRing = QStringLiteral("WW-000000000-0000WW");
+
 const LongTexts Sets[] = {
-    {"names", {"Wilhelm Schwarzenberger-Mühlen", "Hans-Jürgen Oberhollenzer-Weiß"}, "DV-06952-2024-12345", "Großenkneten-Ahlh. ",
-     "Schwarzer Blitz Drei", "Jährige Weibchen Ost", "8F3A9C0D"},
+    {"names", {"Wilhelm Schwarzenberger-Mühlen", "Hans-Jürgen Oberhollenzer-Weiß"}, WidestRing, "Großenkneten-Ahlh. ",
+     "Schwarzer Blitz Drei", "Jährige Weibchen Ost", "8F3A9C0D", true, true},
     {"widest", {QString(30, QLatin1Char('W')), QString(29, QLatin1Char('W')) + QLatin1Char('M')}, QString(19, QLatin1Char('W')),
-     QString(19, QLatin1Char('W')), QString(20, QLatin1Char('W')), QString(20, QLatin1Char('W')), "WWWWWWWW"},
+     QString(19, QLatin1Char('W')), QString(20, QLatin1Char('W')), QString(20, QLatin1Char('W')), "WWWWWWWW", true, false},
+    {"tall", {ManyWords(400), "Hans-Jürgen Oberhollenzer-Weiß"}, WidestRing, "Großenkneten-Ahlh. ", "Schwarzer Blitz Drei",
+     "Jährige Weibchen Ost", "8F3A9C0D", false, true},
 };
+
+// The ring numbers of the test data a report prints whole, each on one line; a ring broken over
+// two lines adds its first part to `broken`.
+int WholeRings(const std::vector<PdfWordPage> &pages, const QString &ringStem, QStringList &broken)
+{
+    int whole = 0;
+    for (const PdfWordPage &page : pages)
+        for (const PdfWord &word : page.words) {
+            if (!word.text.startsWith(ringStem.left(4)))
+                continue;
+            if (word.text.size() == ringStem.size() + 1 && word.text.startsWith(ringStem))
+                ++whole;
+            else
+                broken << word.text;
+        }
+    return whole;
+}
 
 constexpr int Flights = 8;
 
@@ -147,7 +182,7 @@ protected:
     qint32 breederIds[2] = {};
 };
 
-TEST_F(ReportFitTest, EveryFieldStaysInItsColumnWithTheLongestTexts)
+TEST_F(ReportFitTest, EveryFieldStaysInItsColumnWithTheLongestTextsAndARingNumberOnOneLine)
 {
     for (const LongTexts &t : Sets) {
         SCOPED_TRACE(t.set);
@@ -159,7 +194,15 @@ TEST_F(ReportFitTest, EveryFieldStaysInItsColumnWithTheLongestTexts)
         for (const Report &report : everyReport(t)) {
             const QString file = QStringLiteral("fit-%1-%2-%3").arg(QString::fromLatin1(t.set), report.name()).arg(layouts.count(report.name()) + 1);
             layouts << report.name();
-            misfits << ReportMisfits(report, file, true);
+            std::vector<PdfWordPage> words;
+            misfits << ReportMisfits(report, file, t.whole, &words);
+            if (t.ringOnOneLine && report.name() != QLatin1String("rptReiseplan")) {
+                QStringList broken;
+                if (WholeRings(words, t.ringStem, broken) == 0)
+                    misfits << file + QStringLiteral(": no ring number printed whole");
+                for (const QString &part : std::as_const(broken))
+                    misfits << file + QStringLiteral(": a ring number breaks after \"%1\"").arg(part);
+            }
         }
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
         layouts.removeDuplicates();

@@ -142,6 +142,39 @@ TEST(ReportEngine, TextsTooLongForTheirBoxWrapShrinkOrAreCutShortAndTheGrownRows
         EXPECT_EQ(words.count(QString::number(i)), 1) << i;
 }
 
+TEST(ReportEngine, ARowTallerThanAPageContinuesOnTheNextPagesBetweenTheirHeaderAndFooter)
+{
+    Report report = ListReport();
+    // The wrapping column lies under the page number and the footer, so that a row painted over
+    // either shows as words on top of each other.
+    report.control(QStringLiteral("Detailbereich"), QStringLiteral("Name")).rect = {155, 0, 20, 6};
+    report.control(QStringLiteral("Detailbereich"), QStringLiteral("Name")).wrapping();
+    report.control(QStringLiteral("Seitenfuss"), QStringLiteral("Fuss")).alignRight();
+    QStringList words;
+    for (int i = 1; i <= 400; ++i)
+        words << QStringLiteral("Wort%1").arg(i);
+    report.bind(PlainRecords({Row("Albers", "A-1", 1.0), Row(words.join(QLatin1Char(' ')), "A-2", 2.0), Row("Zeller", "Z-9", 3.0)}));
+
+    const QStringList misfits = ReportMisfits(report, QStringLiteral("engine-tall-row"), true);
+    EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    const QStringList pages = PdfPages(ReportText(report, QStringLiteral("engine-tall-row")));
+    ASSERT_GT(pages.size(), 2);
+    QStringList printed;
+    for (int p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList lines = SqueezedLines(pages[p]);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[p == 0 ? 1 : 0].endsWith(QStringLiteral("Seite: %1 / %2").arg(p + 1).arg(pages.size())));
+        EXPECT_EQ(lines.last().toStdString(), QStringLiteral("Fusszeile %1").arg(p + 1).toStdString());
+        for (const QString &line : lines)
+            for (const QString &word : line.split(QLatin1Char(' ')))
+                if (word.startsWith(QStringLiteral("Wort")) || word == QLatin1String("Z-9") || word == QLatin1String("Ende"))
+                    printed << word;
+    }
+    // Every word once and in order, then the row after it and the end of the list.
+    EXPECT_EQ(printed.join(QLatin1Char(' ')).toStdString(), (words + QStringList({"Z-9", "Ende"})).join(QLatin1Char(' ')).toStdString());
+}
+
 TEST(ReportEngine, NamesAControlThatDoesNotExist)
 {
     Report report = ListReport();

@@ -137,13 +137,17 @@ inline std::vector<PdfWordPage> PdfWords(const QString &path)
 
 // What is wrong with the words of a report rendered to <report-pdfs>/<file>.pdf: words that
 // overlap, words outside the printable area, and (when every text should fit) texts cut short.
-inline QStringList ReportMisfits(const Report &report, const QString &file, bool allWhole)
+// `words`, when given, receives the words of the pages.
+inline QStringList ReportMisfits(const Report &report, const QString &file, bool allWhole,
+                                 std::vector<PdfWordPage> *words = nullptr)
 {
     const QString path = QDir(QDir::tempPath()).filePath(file + QStringLiteral(".pdf"));
     EXPECT_TRUE(report.writePdf(path));
     KeepForReview(path, file + QStringLiteral(".pdf"));
     const std::vector<PdfWordPage> pages = PdfWords(path);
     QFile::remove(path);
+    if (words)
+        *words = pages;
     const QMarginsF margins = report.pageLayout.margins(QPageLayout::Point);
     QStringList misfits;
     for (size_t p = 0; p < pages.size(); ++p) {
