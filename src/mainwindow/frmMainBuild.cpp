@@ -127,10 +127,8 @@ void frmMain::buildStartBoard(QWidget *client)
         label->setFont(statistics);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    QFont numbers = statistics;
-    numbers.setFamily(QStringLiteral("Monospace"));
-    numbers.setStyleHint(QFont::TypeWriter);
-    lblanz->setFont(numbers);
+    // The numbers keep the names' font, so that each line of numbers has the height of the line of
+    // names beside it; right-aligned, their digits (of one width) still line up.
     lblanz->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 

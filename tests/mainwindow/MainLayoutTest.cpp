@@ -1,6 +1,12 @@
+#include "MainWindowTestKit.h"
 #include "mainwindow/MainLayout.h"
 
+#include <QImage>
+#include <QLabel>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 LayoutSheet sheetFor(std::initializer_list<const char *> visible, double width, double height)
@@ -152,4 +158,49 @@ TEST(MainLayout, TwipsConvertAtTheScreensResolution)
     EXPECT_EQ(TwipsToPixels(435, 96), 29);
     EXPECT_EQ(TwipsToPixels(1440, 144), 144);
     EXPECT_DOUBLE_EQ(PixelsToTwips(96, 96), 1440);
+}
+
+namespace {
+// The top edge of each line of light text in the label, in its parent's coordinates.
+QList<int> TextLineTops(QLabel *label)
+{
+    const QImage picture = label->grab().toImage();
+    QList<int> tops;
+    bool inLine = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            ink = qAlpha(pixel) >= 128 && qGray(pixel) >= 128;
+        }
+        if (ink && !inLine)
+            tops << label->y() + y;
+        inLine = ink;
+    }
+    return tops;
+}
+} // namespace
+
+// The start board names the four counts in one label and gives the numbers in another beside it;
+// each number stands level with its name, down to the last line, on small and large screens.
+TEST_F(MainWindowTest, TheStartBoardCountsStandLevelWithTheirNames)
+{
+    for (int b = 1; b <= 12; ++b)
+        insertBreeder(QStringLiteral("Züchter %1").arg(b));
+    insertFlight(QStringLiteral("Hannover"), QStringLiteral("2026-05-12 07:30:00"));
+    start();
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        window->ShowStartBoard();
+        window->ShowOverviewCounts();
+        window->Form_Resize();
+        const QList<int> names = TextLineTops(window->lblZEPoverview);
+        const QList<int> counts = TextLineTops(window->lblanz);
+        ASSERT_EQ(names.size(), 4) << size.width();
+        ASSERT_EQ(counts.size(), 4) << size.width();
+        for (int line = 0; line < 4; ++line)
+            EXPECT_LE(std::abs(names[line] - counts[line]), 2)
+                << "line " << line + 1 << " at " << size.width() << "x" << size.height() << ": name at " << names[line]
+                << ", count at " << counts[line];
+    }
 }

@@ -6,11 +6,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +33,30 @@ QRect Area()
     return ::testing::AssertionFailure() << "window " << window.x() << "," << window.y() << " " << window.width() << "x"
                                          << window.height() << " leaves the area " << area.width() << "x" << area.height();
 }
+
+// Gives a frameless window the window system's frame as it is shown, as window managers do.
+class FrameOnShow : public QObject
+{
+public:
+    explicit FrameOnShow(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (event->type() == QEvent::Show && handle) {
+            handle->setFlags(handle->flags() & ~Qt::FramelessWindowHint);
+            handle->setFramePosition(handle->framePosition());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 // Windows larger than the screen shrink to it; a window is centred on its owner when it has one
 // that is shown, else on the screen, and pushed back inside where centring would leave it.
@@ -81,6 +112,55 @@ TEST(WindowPlacement, ThePreviewOpensOnTheScreenCentredOnItsOwner)
     ShowReportPreview(report, &owner);
     EXPECT_TRUE(Inside(placed, Area()));
     EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Asking a dialog for its native handle before it is shown would turn its owner's menu bar and
+// client area into native child windows, which paint slower and can flicker.
+TEST(WindowPlacement, FittingADialogMakesNoPartOfItsOwnerANativeWindow)
+{
+    QMainWindow owner;
+    owner.menuBar()->addMenu(QStringLiteral("Datei"));
+    owner.setCentralWidget(new QLabel(QStringLiteral("Mitte")));
+    owner.setGeometry(Area().adjusted(20, 20, -20, -20));
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.resize(300, 200);
+    FitOnScreen(&dialog);
+    dialog.show();
+    QApplication::processEvents();
+    for (const QWidget *part : owner.findChildren<QWidget *>()) {
+        if (part->isWindow())
+            continue;
+        EXPECT_FALSE(part->testAttribute(Qt::WA_NativeWindow)) << part->metaObject()->className();
+        EXPECT_EQ(part->internalWinId(), WId(0)) << part->metaObject()->className();
+    }
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_NativeWindow));
+}
+
+// Window managers often frame a window only after it is shown, so its frame can only be guessed
+// when it is fitted before; once the real frame is known the window is fitted again with it.
+// Here the owner has no frame, so the guess is none, and the window system frames the dialog as
+// it is shown.
+TEST(WindowPlacement, AWindowFramedOnlyWhenShownIsFittedAgainWithItsFrame)
+{
+    const QRect area = Area();
+    QWidget owner(nullptr, Qt::FramelessWindowHint);
+    owner.setGeometry(area.adjusted(20, 20, -20, -20));
+    owner.show();
+    for (const QSize size : {QSize(area.width() / 2, area.height() + 100), QSize(300, 200)}) {
+        QDialog dialog(&owner, Qt::Dialog | Qt::FramelessWindowHint);
+        dialog.resize(size);
+        FitOnScreen(&dialog);
+        FrameOnShow framing(&dialog);
+        dialog.show();
+        QApplication::processEvents();
+        const QRect placed = dialog.frameGeometry();
+        const int frameHeight = placed.height() - dialog.height();
+        ASSERT_GT(frameHeight, 0) << "the platform gives the dialog no frame";
+        EXPECT_TRUE(Inside(placed, area)) << size.height();
+        EXPECT_EQ(dialog.height(), std::min(size.height(), area.height() - frameHeight));
+        EXPECT_LE(std::abs(placed.center().x() - owner.frameGeometry().center().x()), 1);
+    }
 }
 
 } // namespace
