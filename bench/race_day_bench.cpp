@@ -15,6 +15,11 @@
 // rank-page row appended, its live-list post queued, the line acknowledged.
 // BM_RestartClocking/N: the start of clocking rebuilding lists, rank page and live list from N
 // stored arrivals.
+// BM_HandOver/N: the main window clocking a prize flight of 20,000 basketed birds with N arrivals
+// stored; one arrived pigeon handed over to another breeder through the menu entry: the dialog
+// with its breeders, the pigeon written, the master-data pigeon list reloaded, the arrival lists
+// and the rank page rebuilt, the live-list posts queued. Counter "queued": the live-list requests
+// the hand-over queued (each waits for the one before it to be answered).
 //
 // BM_ArrivalListColumns/N/fit: one arrival row appended to a clocking list of N rows and the
 // window's pending work done; with fit 1 the columns follow the new row (as the main window's
@@ -25,7 +30,10 @@
 #include "data/BoundSql.h"
 #include "data/IniFile.h"
 #include "mainwindow/ListColumns.h"
+#include "mainwindow/ModalAnswer.h"
+#include "mainwindow/frmMain.h"
 #include "platform/FlatList.h"
+#include "platform/MsgBox.h"
 #include "publishing/LiveListClient.h"
 #include "support/FakeMainWindowLink.h"
 #include "support/ReaderSimulator.h"
@@ -38,7 +46,12 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -312,6 +325,79 @@ void BM_RestartClocking(benchmark::State &state)
     state.counters["clocked"] = clocking.clockedCount;
 }
 
+// Picks the entry of the modal's list `list` that `pick` gives and confirms.
+void chooseInModal(const QString &list, std::function<QListWidgetItem *(QListWidget *)> pick)
+{
+    AnswerNextModal(
+        [list, pick](QWidget *modal) {
+            auto *entries = modal->findChild<QListWidget *>(list);
+            entries->setCurrentItem(pick(entries));
+            modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+        },
+        0);
+}
+
+// The prize flight of the race day with the antenna reader on a port that does not exist: its
+// start fails at once, and the message is answered.
+void setUpHandOverFlight()
+{
+    setUpPrizeFlight();
+    SettingsIni().SetStringValue(QStringLiteral("Options"), QStringLiteral("Over"), QStringLiteral("LG"));
+    SettingsIni().SetStringValue(QStringLiteral("Options"), QStringLiteral("Einsetzen"), QStringLiteral("LG"));
+    SettingsIni().SetStringValue(QStringLiteral("Ports"), QStringLiteral("COM1"), ProgramFile(QStringLiteral("no-device")));
+}
+
+void BM_HandOver(benchmark::State &state)
+{
+    ProgramStateRestorer restorer;
+    QTemporaryDir folder;
+    if (!prepareLoft(folder, LoftSize, int(state.range(0)), setUpHandOverFlight)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const MsgBoxAnswerer earlier = SetMsgBoxAnswerer([](const MsgBoxRequest &) { return QMessageBox::Ok; });
+    {
+        frmMain window;
+        window.FarewellWaitMs = 0;
+        if (!window.Form_Load()) {
+            state.SkipWithError("the main window did not start");
+            SetMsgBoxAnswerer(earlier);
+            return;
+        }
+        window.mnuErfassen_Click();
+        chooseInModal(QStringLiteral("Liste"), [](QListWidget *flights) { return flights->item(0); });
+        window.mnuPreisflug_Click();
+        QCoreApplication::processEvents();
+
+        // A pigeon half-way through the arrivals goes back and forth between two breeders.
+        const int pigeon = int(state.range(0)) / 2;
+        const QString ring = ringOf(pigeon);
+        const qint32 breeder = 1 + pigeon / PigeonsPerBreeder;
+        int handOvers = 0;
+        int queued = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            LiveList().reset();
+            const bool back = handOvers++ % 2 == 1;
+            window.SelectBreeder(back ? breeder + 1 : breeder);
+            window.SelectPigeon(ring);
+            const QString to = QStringLiteral("Breeder %1").arg(back ? breeder : breeder + 1);
+            chooseInModal(QStringLiteral("lstZliste"),
+                          [to](QListWidget *breeders) { return breeders->findItems(to, Qt::MatchExactly).value(0); });
+            state.ResumeTiming();
+            window.mnutaubenzusammenfuehren_Click();
+            state.PauseTiming();
+            queued = LiveList().pending();
+            state.ResumeTiming();
+        }
+        state.counters["queued"] = queued;
+        state.counters["listed"] = window.Top5Liste->rowCount() + window.Konstatierliste->rowCount();
+        state.counters["clocked"] = window.GesamtKonstatiert->text().toInt();
+        window.close();
+    }
+    SetMsgBoxAnswerer(earlier);
+}
+
 void BM_ArrivalListColumns(benchmark::State &state)
 {
     const int rows = int(state.range(0));
@@ -351,6 +437,7 @@ int main(int argc, char **argv)
     }
     for (const int stored : {1000, 5000, 20000})
         benchmark::RegisterBenchmark("BM_RestartClocking", BM_RestartClocking)->Arg(stored)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_HandOver", BM_HandOver)->Arg(LoftSize)->Unit(benchmark::kMillisecond)->Iterations(6);
     for (const int rows : {50, 5000, 20000})
         for (const int fit : {0, 1})
             benchmark::RegisterBenchmark("BM_ArrivalListColumns", BM_ArrivalListColumns)->Args({rows, fit})->Unit(benchmark::kMicrosecond)->Iterations(Passes);

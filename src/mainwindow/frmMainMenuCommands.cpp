@@ -204,6 +204,11 @@ void frmMain::mnuKoordinaten_Click()
 
 void frmMain::mnutaubenzusammenfuehren_Click()
 {
-    if (ShowHandOverDialog(*this, this))
-        RebuildKeptState();
+    const std::optional<QStringList> handedOver = ShowHandOverDialog(*this, this);
+    if (!handedOver)
+        return;
+    // The arrivals keep their order and places: of the flight rebuilt, the live list takes only
+    // the posts of the pigeons with their new breeder.
+    const LiveListOnlyArrivalsOf changed(*handedOver);
+    RebuildKeptState();
 }

@@ -47,20 +47,24 @@ void frmTaubenuebergeben::cmdok_Click()
     if (!breeder || !breeder->isSelected())
         return;
     const qint32 breederId = breeder->data(Qt::UserRole).toInt();
+    const QStringList pigeons = m_main.SelectedPigeonNumbers();
     const bool handedOver = RunReported(this, ColonAndLineBreak, [&] {
         DbTransaction transaction;
-        for (const QString &nummer : m_main.SelectedPigeonNumbers())
+        for (const QString &nummer : pigeons)
             ExecBound(QStringLiteral("UPDATE Tauben SET ZuechterID = ? WHERE Nummer = ?"), {breederId, nummer});
         transaction.commit();
     });
     if (!handedOver)
         return;
+    m_handedOver = pigeons;
     m_main.TListe_laden();
     accept();
 }
 
-bool ShowHandOverDialog(MainWindowLink &main, QWidget *parent)
+std::optional<QStringList> ShowHandOverDialog(MainWindowLink &main, QWidget *parent)
 {
     frmTaubenuebergeben dialog(main, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.HandedOver();
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
+
+#include <optional>
 
 class MainWindowLink;
 class QLabel;
@@ -13,16 +16,20 @@ class frmTaubenuebergeben : public QDialog
 public:
     explicit frmTaubenuebergeben(MainWindowLink &main, QWidget *parent = nullptr);
 
+    // The ring numbers written to the chosen breeder (after OK).
+    QStringList HandedOver() const { return m_handedOver; }
+
 private:
     void LoadBreeders();
     void cmdok_Click();
 
     MainWindowLink &m_main;
+    QStringList m_handedOver;
     QListWidget *lstZliste = nullptr;
     QLabel *lblinfo = nullptr;
     QPushButton *cmdok = nullptr;
     QPushButton *cmdabbrechen = nullptr;
 };
 
-// Shows the hand-over dialog modally; true when pigeons were handed over.
-bool ShowHandOverDialog(MainWindowLink &main, QWidget *parent = nullptr);
+// Shows the hand-over dialog modally; the ring numbers handed over, none when it was cancelled.
+std::optional<QStringList> ShowHandOverDialog(MainWindowLink &main, QWidget *parent = nullptr);

@@ -91,6 +91,7 @@ void LiveListClient::reset()
     m_queue.clear();
     m_kept.clear();
     m_latestRank.clear();
+    m_latestRecord.clear();
     m_latestFlight.clear();
     m_latestUnconfirmed.clear();
     m_currentEntry.reset();
@@ -104,20 +105,30 @@ bool LiveListClient::queuedKeepAlive(qint32 fID) const
     });
 }
 
-// A flight record or a deletion begins the flight's list anew; a new arrival is kept.
+// A flight record or a deletion begins the flight's list anew; a new arrival is kept. The newest
+// is the one of the highest rank: an earlier arrival posted again (its breeder changed) is not.
 void LiveListClient::keep(const Entry &entry)
 {
     const qint32 fID = entry.request.fID;
     if (entry.request.ds == LiveKind::Flight || entry.request.ds == LiveKind::Delete) {
         m_kept.remove(fID);
         m_latestRank.remove(fID);
+        m_latestRecord.remove(fID);
         m_latestFlight.remove(fID);
         m_latestUnconfirmed.remove(fID);
     } else if (entry.request.isArrival() && entry.origin == Origin::New) {
         m_kept[fID].append(entry.request.kstring);
-        m_latestRank[fID] = entry.rank;
-        m_latestFlight[fID] = entry.flight;
+        if (isNewest(entry)) {
+            m_latestRank[fID] = entry.rank;
+            m_latestRecord[fID] = entry.request.kstring;
+            m_latestFlight[fID] = entry.flight;
+        }
     }
+}
+
+bool LiveListClient::isNewest(const Entry &entry) const
+{
+    return entry.rank >= m_latestRank.value(entry.request.fID, 0);
 }
 
 void LiveListClient::startNext()
@@ -165,9 +176,10 @@ void LiveListClient::afterPost(const Entry &entry, bool ok, const QString &reply
 {
     const qint32 fID = entry.request.fID;
     if (entry.request.isArrival()) {
+        // Only the reply to the newest arrival tells that the server holds every arrival.
         if (!ok)
             m_latestUnconfirmed[fID] = true;
-        else if (entry.origin != Origin::Resent)
+        else if (entry.origin != Origin::Resent && isNewest(entry))
             m_latestUnconfirmed[fID] = false;
         const qint32 placings = LiveReplyPlacings(reply);
         if (ok && entry.origin != Origin::Resent && placings >= 0)
@@ -200,10 +212,9 @@ void LiveListClient::resendMissed(const Entry &entry, qint32 serverPlacings)
 
 void LiveListClient::repostLatest(qint32 fID)
 {
-    const QStringList &kept = m_kept.value(fID);
-    if (kept.isEmpty())
+    if (!m_latestRecord.contains(fID))
         return;
-    Entry again{MakeLiveRequest(LiveKind::LatestArrival, fID, kept.last())};
+    Entry again{MakeLiveRequest(LiveKind::LatestArrival, fID, m_latestRecord.value(fID))};
     again.origin = Origin::Reposted;
     again.rank = m_latestRank.value(fID);
     again.flight = m_latestFlight.value(fID);

@@ -1,4 +1,6 @@
 #pragma once
+#include "ModalAnswer.h"
+
 #include "data/Global.h"
 #include "data/IniFile.h"
 #include "mainwindow/MainMenus.h"
@@ -45,21 +47,6 @@ inline QStringList ListRows(const FlatList *list)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
-}
-
-// Runs `answer` on the next modal dialog as soon as it is shown.
-inline void AnswerNextModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
 }
 
 // Confirms the next training release window with a release place and a distance in metres.

@@ -170,6 +170,16 @@ protected:
         return cells;
     }
 
+    // The breeder's name of each ring, as the database holds it (empty without a breeder).
+    QStringList breedersOf(const QStringList &rings) const
+    {
+        QStringList names;
+        for (const QString &ring : rings)
+            names << db.scalar(QStringLiteral("SELECT Z.Name FROM Tauben AS T LEFT JOIN Zuechter AS Z ON Z.ID=T.ZuechterID "
+                                              "WHERE T.Nummer=?"), {ring}).toString();
+        return names;
+    }
+
     // Hands the pigeon over to `breeder` through the menu entry, chosen in the lists of master
     // data as the operator left them.
     void handOver(const QString &ring, const QString &breeder)
@@ -411,13 +421,85 @@ TEST_F(RaceDayTest, APigeonHandedOverDuringBasketingAndClockingShowsItsNewBreede
     EXPECT_EQ(Global::TopListPrintedRows, 2) << "the same arrivals are not printed twice";
     EXPECT_FALSE(page().contains(QStringLiteral("O'Brien")));
     ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
-    EXPECT_EQ(server.kinds(), (QStringList{"ka", "f", "tn", "t"}));
-    EXPECT_TRUE(server.received.value(2).field("kstring").startsWith(ringOf(1) + QStringLiteral("______Meier_")))
-        << server.received.value(2).field("kstring").toStdString();
+    EXPECT_EQ(server.kinds(), QStringList{"tn"});
+    EXPECT_TRUE(server.received.value(0).field("kstring").startsWith(ringOf(1) + QStringLiteral("______Meier_")))
+        << server.received.value(0).field("kstring").toStdString();
 
     ASSERT_TRUE(sendLine(chipOf(5), QTime(10, 1, 0), 0));
     EXPECT_EQ(flightEntries().value(4), QStringLiteral("DV-0815-24-005|2024-05-24 10:01:00|12345.00|1|+00:01:00"));
     EXPECT_EQ(listed(1), (QStringList{"1", "2", "3"}));
+}
+
+// A pigeon handed over while a large flight is clocked: the lists, the count and the rank page
+// are rebuilt as the database has them, and the live list gets that pigeon's post alone, not the
+// whole flight again, as a restart of clocking posts it. The pigeon holds a prize place in the
+// clocking list, arrived after the prize places, or is the last arrival (posted as the newest).
+TEST_F(RaceDayTest, AHandOverInALargeFlightPostsOnlyThatPigeonToTheLiveList)
+{
+    constexpr int Arrivals = 400; // 25 %: 100 prize places
+    const QString meier = QStringLiteral("Meier");
+    const QString obrien = QStringLiteral("O'Brien & Söhne");
+    const QVariant meierId = db.scalar(QStringLiteral("SELECT ID FROM Zuechter WHERE Name=?"), {meier});
+    const QVariant obrienId = db.scalar(QStringLiteral("SELECT ID FROM Zuechter WHERE Name=?"), {obrien});
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 11 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO Tauben (Nummer, ZuechterID) "
+                           "SELECT printf('DV-0815-24-%03d', i), CASE WHEN i % 2 THEN ? ELSE ? END FROM n"),
+            {Arrivals, meierId, obrienId});
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO Flugdaten (TaubenNr, FlugID, Gesetzt, Konstatiert, Sec) "
+                           "SELECT printf('DV-0815-24-%03d', i), ?, '2024-05-24 05:00:00', "
+                           "datetime('2024-05-24 10:00:00', '+' || i || ' seconds'), 12345.0 FROM n"),
+            {Arrivals, flight});
+    // The flight's posts at the start of clocking go nowhere; those of the hand-overs go to a
+    // server that holds the whole flight.
+    setting(QStringLiteral("Online"), QStringLiteral("LiveListeURL"), QString());
+    start();
+    window->mnuErfassen_Click();
+    startClocking();
+    ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 10000));
+    ASSERT_EQ(window->GesamtKonstatiert->text(), QString::number(Arrivals));
+    setting(QStringLiteral("Online"), QStringLiteral("LiveListeURL"), server.address());
+    server.answer = [](const LiveListTestServer::Request &) { return "error:0;rang:" + QByteArray::number(Arrivals); };
+
+    struct HandedOver
+    {
+        int pigeon;
+        QString kind; // as a restart of clocking posts the arrival
+    };
+    const QList<HandedOver> pigeons = {{51, QStringLiteral("tn")}, {300, QStringLiteral("tn")}, {Arrivals, QStringLiteral("t")}};
+    QStringList posted;
+    for (const HandedOver &handedOver : pigeons) {
+        SCOPED_TRACE(handedOver.pigeon);
+        const QString ring = ringOf(handedOver.pigeon);
+        const QString breeder = handedOver.pigeon % 2 ? obrien : meier;
+        server.received.clear();
+        handOver(ring, breeder);
+        EXPECT_EQ(LiveList().pending(), 1) << "the pigeon's post, not the flight";
+        ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 5000));
+        ASSERT_EQ(server.kinds(), QStringList{handedOver.kind});
+        const QString record = server.received.value(0).field("kstring");
+        const QString breederId = (breeder == meier ? meierId : obrienId).toString();
+        EXPECT_TRUE(record.startsWith(ring + QStringLiteral("______") + QString(breeder).replace(QLatin1Char(' '), QLatin1Char('_'))))
+            << record.toStdString();
+        EXPECT_EQ(record.mid(69, 4), QString::number(handedOver.pigeon).leftJustified(4, QLatin1Char('_')));
+        EXPECT_EQ(record.mid(90, 6), breederId.leftJustified(6, QLatin1Char('_')));
+        posted << record;
+        EXPECT_EQ(listed(3), breedersOf(listed(2)));
+        EXPECT_EQ(window->GesamtKonstatiert->text(), QString::number(Arrivals));
+    }
+
+    // Clocking started again writes the same page and lists and posts the same records.
+    const QString pageAfter = WithoutWritingTime(page());
+    const QStringList listedAfter = ListRows(window->Top5Liste) + ListRows(window->Konstatierliste);
+    setting(QStringLiteral("Online"), QStringLiteral("LiveListeURL"), QString());
+    startClocking();
+    ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 10000));
+    EXPECT_EQ(WithoutWritingTime(page()), pageAfter);
+    EXPECT_EQ(ListRows(window->Top5Liste) + ListRows(window->Konstatierliste), listedAfter);
+    const QStringList restartPosts = LiveList().keptArrivals(flight);
+    ASSERT_EQ(restartPosts.size(), Arrivals);
+    for (qsizetype i = 0; i < pigeons.size(); ++i)
+        EXPECT_EQ(restartPosts.value(pigeons[i].pigeon - 1), posted.value(i)) << pigeons[i].pigeon;
 }
 
 // A training turned into the race its pigeons were basketed for, twice: each pigeon is clocked
@@ -492,15 +574,6 @@ protected:
                                 : QStringLiteral("SELECT COUNT(*) FROM Zuechter WHERE Name LIKE 'O''Brien%'")).toInt(), 0);
     }
 
-    // The breeder's name of each ring, as the database holds it (empty without a breeder).
-    QStringList breedersOf(const QStringList &rings) const
-    {
-        QStringList names;
-        for (const QString &ring : rings)
-            names << db.scalar(QStringLiteral("SELECT Z.Name FROM Tauben AS T LEFT JOIN Zuechter AS Z ON Z.ID=T.ZuechterID "
-                                              "WHERE T.Nummer=?"), {ring}).toString();
-        return names;
-    }
     int basketedOfBreederOf(const QString &ring) const
     {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tauben AS T JOIN Flugdaten AS F ON F.TaubenNr=T.Nummer "
