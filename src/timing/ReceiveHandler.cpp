@@ -33,15 +33,16 @@ QString recordFate(bool fromClockUnit)
 }
 
 // Runs one step of a pass; a failure shows its description and number and ends the step. A failed
-// statement on the database is explained with its cause and what to do, and `fate` of the record.
+// statement on the database is explained with its cause, what to do and what becomes of the record.
 template<typename Step>
-bool runGuarded(Step step, const QString &fate = QString())
+bool runGuarded(Step step, bool fromClockUnit)
 {
     try {
         step();
         return true;
     } catch (const SqlFailure &failure) {
-        showFailure(StoringFailureLine(DbError::from(failure.error), ProgramFile(QStringLiteral("Data.mdb")), fate),
+        showFailure(StoringFailureLine(DbError::from(failure.error), ProgramFile(QStringLiteral("Data.mdb")),
+                                       recordFate(fromClockUnit)),
                     failure.number());
     } catch (const RuntimeError &failure) {
         showFailure(failure.description(), failure.number());
@@ -146,7 +147,7 @@ void ReceiveHandler::takeClockUnitLine()
     if (KavroCom::IgnoreReaderInput)
         return;
     ClockUnitLineReceiver::Receipt receipt;
-    if (!runGuarded([&] { receipt = ClockUnitLines.ReceiveClockUnitLine(); }))
+    if (!runGuarded([&] { receipt = ClockUnitLines.ReceiveClockUnitLine(); }, true))
         return;
     using Kind = ClockUnitLineReceiver::Kind;
     switch (receipt.kind) {
@@ -235,7 +236,7 @@ bool ReceiveHandler::processRecord(const ReceivedRecord &record)
         }
         m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
         finished = true;
-    }, recordFate(record.fromClockUnit));
+    }, record.fromClockUnit);
     return finished;
 }
 
