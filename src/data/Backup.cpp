@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -119,4 +120,16 @@ BackupResult BackupProgramFolder(const QString &programFolder, const QString &st
         result.cause = failure.cause;
     }
     return result;
+}
+
+QString NewestBackupFolder(const QString &programFolder)
+{
+    const QDir backups(QDir(programFolder).filePath(QStringLiteral("backup")));
+    // The stamp names the minute a backup was taken, so the names sort as the backups were taken.
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}$"));
+    const QStringList names = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
+    for (const QString &name : names)
+        if (stamp.match(name).hasMatch() && QFileInfo(backups.filePath(name + QLatin1Char('/') + DatabaseFile)).isFile())
+            return backups.filePath(name);
+    return QString();
 }

@@ -24,3 +24,7 @@ struct BackupResult
 // put in place only when all of them are ready, so a failure leaves a backup made earlier in the
 // same minute as it was.
 BackupResult BackupProgramFolder(const QString &programFolder, const QString &stamp, QSqlDatabase db);
+
+// The newest backup below `programFolder` that holds a Data.mdb (its folder backup/<stamp>), or an
+// empty text when there is none.
+QString NewestBackupFolder(const QString &programFolder);

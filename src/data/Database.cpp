@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/Backup.h"
 #include "data/BoundSql.h"
 
 #include "data/DatabaseView.h"
@@ -186,22 +187,39 @@ DatabaseView *CurrentDatabaseView()
     return g_view;
 }
 
+namespace {
+// What can be done about a missing or damaged database: restore the newest backup, or, when there
+// is none, begin anew on a new program folder. `fileKept`: the damaged file is there and is left
+// as it is.
+QString restoreAdvice(const QFileInfo &file, bool fileKept)
+{
+    const QString newest = NewestBackupFolder(file.absolutePath());
+    if (!newest.isEmpty())
+        return Translate(QStringLiteral("Spielen Sie die neueste Sicherung ein: Corvana beenden und die Dateien aus %1 "
+                                        "in den Programmordner kopieren."))
+            .arg(QDir::toNativeSeparators(newest));
+    QString advice = Translate(QStringLiteral("Im Ordner %1 liegt keine Sicherung."))
+                         .arg(QDir::toNativeSeparators(file.dir().filePath(QStringLiteral("backup"))));
+    if (fileKept)
+        advice += QLatin1Char(' ') + Translate(QStringLiteral("Die Datei bleibt, wie sie ist."));
+    return advice + QLatin1Char(' ')
+        + Translate(QStringLiteral("Ein neuer Programmordner beginnt mit leeren Daten: Corvana mit --folder und "
+                                   "einem neuen Ordner starten."));
+}
+} // namespace
+
 QString DatabaseFailureLine(const DbError &error, const QString &path)
 {
     const QFileInfo file(path);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
-    const QString restore =
-        QLatin1Char(' ')
-        + Translate(QStringLiteral("Spielen Sie die letzte Sicherung ein: Corvana beenden und die Dateien des neuesten "
-                                   "Ordners in %1 in den Programmordner kopieren."))
-              .arg(QDir::toNativeSeparators(file.dir().filePath(QStringLiteral("backup"))));
+    const QChar blank(QLatin1Char(' '));
     switch (error.number) {
     case SqliteCantOpen:
         if (!file.exists())
-            return Translate(QStringLiteral("Die Datenbank %1 fehlt.")).arg(shown) + restore;
+            return Translate(QStringLiteral("Die Datenbank %1 fehlt.")).arg(shown) + blank + restoreAdvice(file, false);
         if (file.isDir())
             return Translate(QStringLiteral("%1 ist ein Ordner, keine Datenbank. Benennen Sie den Ordner um.")).arg(shown)
-                + restore;
+                + blank + restoreAdvice(file, false);
         [[fallthrough]];
     case SqlitePerm:
     case SqliteReadOnly:
@@ -220,7 +238,7 @@ QString DatabaseFailureLine(const DbError &error, const QString &path)
     case SqliteNotADatabase:
         return Translate(QStringLiteral("Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt."))
                    .arg(shown)
-            + restore;
+            + blank + restoreAdvice(file, true);
     case SqliteFull:
         return Translate(QStringLiteral("Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie Platz und "
                                         "versuchen Sie es erneut."))
@@ -232,6 +250,36 @@ QString DatabaseFailureLine(const DbError &error, const QString &path)
     default:
         return Translate(QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden (%2).")).arg(shown, error.description);
     }
+}
+
+QString StoringFailureLine(const DbError &error, const QString &path, const QString &recordFate)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QString cause;
+    switch (error.number) {
+    case SqliteFull:
+        cause = Translate(QStringLiteral("Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie dort Platz."))
+                    .arg(shown);
+        break;
+    case SqliteBusy:
+    case SqliteLocked:
+        cause = Translate(QStringLiteral("Die Datenbank %1 ist von einem anderen Programm gesperrt. Beenden Sie das "
+                                         "andere Programm."))
+                    .arg(shown);
+        break;
+    case SqlitePerm:
+    case SqliteReadOnly:
+    case SqliteAuth:
+    case SqliteIoError:
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        cause = DatabaseFailureLine(error, path);
+        break;
+    default:
+        cause = Translate(QStringLiteral("In der Datenbank %1 ist ein Fehler aufgetreten (%2).")).arg(shown, error.description);
+        break;
+    }
+    return recordFate.isEmpty() ? cause : cause + QLatin1Char(' ') + recordFate;
 }
 
 bool OpenDB()

@@ -39,8 +39,12 @@ QSqlDatabase DbConnection();
 bool OpenDatabaseFile(QSqlDatabase &db, const QString &path, DbError *error);
 
 // The operator's explanation of a database file that could not be opened: the file, the cause
-// in the user's language and what to do (for a missing or damaged file: restore a backup).
+// in the user's language and what to do (for a missing or damaged file: restore the newest backup,
+// or begin on a new program folder when there is none).
 QString DatabaseFailureLine(const DbError &error, const QString &path);
+// The same for a statement on the open database `path` that failed while a record of the timing
+// device was taken in: the cause, what to do, and then `recordFate` (what becomes of the record).
+QString StoringFailureLine(const DbError &error, const QString &path, const QString &recordFate);
 
 // The main window that shows the database state (may be null: nothing is shown).
 void SetDatabaseView(DatabaseView *view);

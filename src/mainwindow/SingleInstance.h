@@ -11,12 +11,22 @@ class QLockFile;
 class SingleInstance
 {
 public:
+    enum class Outcome {
+        Held,        // this copy holds the lock (or already held it)
+        RunningCopy, // another copy holds it
+        NotWritable, // the lock file can't be made: no right to write in the folder
+        NotMade,     // the lock file can't be made for another reason (full or failing disk, …)
+    };
+
     SingleInstance();
     ~SingleInstance();
-    // True when this copy now holds the lock (or already held it).
-    bool acquire(const QString &folder);
+    Outcome acquire(const QString &folder);
     void release();
 
 private:
     std::unique_ptr<QLockFile> m_lock;
 };
+
+// The operator's message for a lock that was not taken: another copy runs, or the folder can't be
+// used (then with the folder, the cause and what to do).
+QString LockRefusalText(SingleInstance::Outcome outcome, const QString &folder);

@@ -46,6 +46,11 @@ inline const QString NoChipCode = QStringLiteral("FFFFFFFF");
 // The desktop's date-and-time settings program with its arguments, when one is installed.
 std::optional<QStringList> DateTimeSettingsCommand();
 
+// One run of Corvana on the program folder its command line names (`arguments` as
+// QApplication::arguments()): lays a new folder down, loads the main window and runs the event loop
+// until the window closes. Returns the program's exit code.
+int RunMainProgram(const QStringList &arguments);
+
 // The main window of Corvana. Its controls carry the names of the program's design as object
 // names; the control arrays carry their index after an underscore ("Frame_0", "LogoLabel_1",
 // "mnuCOM_3"). The work mode is not stored: it is read from which list or panel is visible
@@ -60,7 +65,8 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Start-up; false when the program is to end at once (another copy is running).
+    // Start-up; false when the program is to end at once (another copy runs, the program folder or
+    // the database can't be used).
     bool Form_Load();
     // Lays the visible area out for the window's size.
     void Form_Resize();

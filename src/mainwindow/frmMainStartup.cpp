@@ -6,6 +6,7 @@
 #include "data/Global.h"
 #include "data/Helpers.h"
 #include "data/IniFile.h"
+#include "data/Install.h"
 #include "data/ProgramFolder.h"
 #include "data/Regional.h"
 #include "data/Schema.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +45,23 @@ void ignoringErrors(Step step)
 }
 } // namespace
 
+int RunMainProgram(const QStringList &arguments)
+{
+    SetProgramFolder(ResolveProgramFolder(arguments));
+    QString error;
+    if (!InstallProgramFolder(ProgramFolder(), &error)) {
+        MsgBox(Translate(QStringLiteral("Der Programmordner konnte nicht angelegt werden!")) + QStringLiteral("\r\n")
+                   + error,
+               QMessageBox::Critical);
+        return 1;
+    }
+    frmMain window;
+    // A start that refuses to run ends with a code a script or a launcher can tell from a normal end.
+    if (!window.Form_Load())
+        return 1;
+    return QApplication::exec();
+}
+
 bool frmMain::Form_Load()
 {
     Timer1->start();
@@ -51,8 +70,11 @@ bool frmMain::Form_Load()
     ResetSettingsObjects();
     ignoringErrors([] { Global::UiLanguage = ReadUiLanguage(); });
     UseQtLanguage(Global::UiLanguage);
-    if (!m_instance.acquire(ProgramFolder())) {
-        MsgBox(Translate(QStringLiteral("Das Programm ist bereist gestartet!")), QMessageBox::Warning, QMessageBox::Ok);
+    if (const SingleInstance::Outcome lock = m_instance.acquire(ProgramFolder()); lock != SingleInstance::Outcome::Held) {
+        // A folder the program can't write to is no second copy: its message names the folder.
+        MsgBox(LockRefusalText(lock, ProgramFolder()),
+               lock == SingleInstance::Outcome::RunningCopy ? QMessageBox::Warning : QMessageBox::Critical,
+               QMessageBox::Ok);
         Timer1->stop();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "data/BoundSql.h"
 #include "data/Global.h"
 #include "data/MainWindowLink.h"
+#include "data/ProgramFolder.h"
 #include "data/RuntimeError.h"
 #include "platform/MsgBox.h"
 #include "platform/SerialControl.h"
@@ -24,15 +25,25 @@ void showFailure(const QString &description, int number)
     MsgBox(description + QLatin1Char(' ') + QString::number(number));
 }
 
-// Runs one step of a pass; a failure shows its description and number and ends the step.
+// What becomes of a record whose pass failed: the clock unit keeps a line it had no answer for.
+QString recordFate(bool fromClockUnit)
+{
+    return fromClockUnit ? Translate(QStringLiteral("Der QX4400 behält die Taube und sendet sie erneut."))
+                         : Translate(QStringLiteral("Lesen Sie den Ring danach erneut ein."));
+}
+
+// Runs one step of a pass; a failure shows its description and number and ends the step. A failed
+// statement on the database is explained with its cause, what to do and what becomes of the record.
 template<typename Step>
-bool runGuarded(Step step)
+bool runGuarded(Step step, bool fromClockUnit)
 {
     try {
         step();
         return true;
     } catch (const SqlFailure &failure) {
-        showFailure(failure.description(), failure.number());
+        showFailure(StoringFailureLine(DbError::from(failure.error), ProgramFile(QStringLiteral("Data.mdb")),
+                                       recordFate(fromClockUnit)),
+                    failure.number());
     } catch (const RuntimeError &failure) {
         showFailure(failure.description(), failure.number());
     } catch (const SerialError &failure) {
@@ -136,7 +147,7 @@ void ReceiveHandler::takeClockUnitLine()
     if (KavroCom::IgnoreReaderInput)
         return;
     ClockUnitLineReceiver::Receipt receipt;
-    if (!runGuarded([&] { receipt = ClockUnitLines.ReceiveClockUnitLine(); }))
+    if (!runGuarded([&] { receipt = ClockUnitLines.ReceiveClockUnitLine(); }, true))
         return;
     using Kind = ClockUnitLineReceiver::Kind;
     switch (receipt.kind) {
@@ -225,7 +236,7 @@ bool ReceiveHandler::processRecord(const ReceivedRecord &record)
         }
         m_view.SetDataLampTimer(DataLamp::ResetDelayMs);
         finished = true;
-    });
+    }, record.fromClockUnit);
     return finished;
 }
 

@@ -89,9 +89,9 @@ class DatabaseTest : public ::testing::Test
 protected:
     QString dataFile() const { return folder.file(QStringLiteral("Data.mdb")); }
     // An explanation with the data file for %1 and the backup folder for %2.
-    QString explained(const char *text) const
+    QString explained(QString text) const
     {
-        return QString::fromUtf8(text)
+        return text
             .replace(QStringLiteral("%2"), folder.file(QStringLiteral("backup")))
             .replace(QStringLiteral("%1"), dataFile());
     }
@@ -165,7 +165,7 @@ struct RefusedFile
     const char *name;
     std::function<QByteArray(const QString &path)> bytes;
     const char *number;
-    const char *explanation;
+    QString explanation;
 };
 
 class RefusedFileTest : public DatabaseTest, public ::testing::WithParamInterface<RefusedFile>
@@ -179,10 +179,15 @@ TEST_P(RefusedFileTest, IsReportedWithItsCauseAndKeepsItsBytes)
     expectRefused(OpenFailure + GetParam().number + explained(GetParam().explanation));
 }
 
+// What is left to do where the backup folder %2 holds no backup.
+const QString NoBackupIn2 = QStringLiteral("Im Ordner %2 liegt keine Sicherung.");
+const QString NewFolderStartsEmpty =
+    QStringLiteral("Ein neuer Programmordner beginnt mit leeren Daten: Corvana mit --folder und einem neuen Ordner "
+                   "starten.");
+
 // %1: the data file, %2: the backup folder beside it.
-const char NotCorvanasDatabase[] = "Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt. Spielen Sie die "
-                                   "letzte Sicherung ein: Corvana beenden und die Dateien des neuesten Ordners in %2 in "
-                                   "den Programmordner kopieren.";
+const QString NotCorvanasDatabase = "Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt. " + NoBackupIn2
+    + " Die Datei bleibt, wie sie ist. " + NewFolderStartsEmpty;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFileTest,
@@ -202,17 +207,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DatabaseTest, MissingFileIsReportedAndNeverCreated)
 {
-    expectRefused(OpenFailure + "14: " + explained("Die Datenbank %1 fehlt. Spielen Sie die letzte Sicherung ein: Corvana "
-                                                   "beenden und die Dateien des neuesten Ordners in %2 in den "
-                                                   "Programmordner kopieren."));
+    expectRefused(OpenFailure + "14: "
+                  + explained("Die Datenbank %1 fehlt. " + NoBackupIn2 + " " + NewFolderStartsEmpty));
+}
+
+// A damaged file is met with the newest backup that holds a database, or, where there is none,
+// with what else can be done.
+TEST_F(DatabaseTest, TheNewestBackupIsNamedWhenThereIsOne)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList files;  // below backup/
+        const char *newest; // nullptr: no backup
+    } cases[] = {
+        {"no backup folder", {}, nullptr},
+        {"a backup folder left empty", {"2026-05-12-14-07/"}, nullptr},
+        {"several backups",
+         {"2026-05-12-14-07/Data.mdb", "2026-06-01-09-30/Data.mdb", "2026-05-30-18-00/Data.mdb",
+          "2026-06-02-08-00/Corvana.ini", "zz-alt/Data.mdb", "2027-01-01-00-00"},
+         "2026-06-01-09-30"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(QStringLiteral("backup"))).removeRecursively();
+        for (const QString &file : c.files)
+            if (file.endsWith(QLatin1Char('/')))
+                QDir().mkpath(folder.file(QStringLiteral("backup/") + file));
+            else
+                folder.write(QStringLiteral("backup/") + file, "backup");
+        folder.write(QStringLiteral("Data.mdb"), randomBytes());
+        messages.shown.clear();
+        const QString expected = c.newest
+            ? explained("Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt. Spielen Sie die neueste "
+                        "Sicherung ein: Corvana beenden und die Dateien aus %2/")
+                  + QString::fromLatin1(c.newest) + QStringLiteral(" in den Programmordner kopieren.")
+            : explained(NotCorvanasDatabase);
+        expectRefused(OpenFailure + "26: " + expected);
+    }
 }
 
 TEST_F(DatabaseTest, FolderInPlaceOfTheFileIsReportedAsSuch)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Data.mdb")));
-    expectRefused(OpenFailure + "14: " + explained("%1 ist ein Ordner, keine Datenbank. Benennen Sie den Ordner um. "
-                                                   "Spielen Sie die letzte Sicherung ein: Corvana beenden und die "
-                                                   "Dateien des neuesten Ordners in %2 in den Programmordner kopieren."));
+    expectRefused(OpenFailure + "14: "
+                  + explained("%1 ist ein Ordner, keine Datenbank. Benennen Sie den Ordner um. " + NoBackupIn2 + " "
+                              + NewFolderStartsEmpty));
 }
 
 TEST_F(DatabaseTest, FileLockedByAnotherWriterIsReported)

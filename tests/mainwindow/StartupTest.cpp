@@ -2,9 +2,11 @@
 #include "VersionServer.h"
 
 #include "data/Database.h"
+#include "data/ProgramFolder.h"
 #include "mainwindow/VersionCheck.h"
 #include "mainwindow/frmupdate.h"
 #include "platform/SerialControl.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -16,6 +18,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 struct StartCase
@@ -256,6 +261,139 @@ TEST_F(MainWindowTest, ASecondCopyIsRefusedUntilTheFirstHasEnded)
     frmMain third;
     EXPECT_TRUE(third.Form_Load());
     third.close();
+}
+
+// While it lives, no file of this process can grow, as on a full disk (the failed write raises no
+// signal).
+class DiskThatTakesNoBytes
+{
+public:
+    DiskThatTakesNoBytes()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        const rlimit noGrowth{0, m_limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &noGrowth);
+    }
+    ~DiskThatTakesNoBytes()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        signal(SIGXFSZ, m_signal);
+    }
+    DiskThatTakesNoBytes(const DiskThatTakesNoBytes &) = delete;
+    DiskThatTakesNoBytes &operator=(const DiskThatTakesNoBytes &) = delete;
+
+private:
+    rlimit m_limit{};
+    sighandler_t m_signal = nullptr;
+};
+
+// A lock held by a running copy is told apart from a lock that can't be made in the folder.
+TEST(StartUpLock, ARunningCopyIsToldApartFromAFolderThatCantBeUsed)
+{
+    using Outcome = SingleInstance::Outcome;
+    struct Case
+    {
+        const char *name;
+        std::function<std::shared_ptr<void>(const QString &folder)> arrange;
+        Outcome outcome;
+        const char *text; // %1: the folder
+    } cases[] = {
+        {"free folder", [](const QString &) { return nullptr; }, Outcome::Held, ""},
+        {"another copy",
+         [](const QString &folder) {
+             auto other = std::make_shared<SingleInstance>();
+             EXPECT_EQ(other->acquire(folder), Outcome::Held);
+             return other;
+         },
+         Outcome::RunningCopy, "Das Programm ist bereist gestartet!"},
+        {"read-only folder", [](const QString &folder) { return std::make_shared<ReadOnlyFolder>(folder); },
+         Outcome::NotWritable,
+         "Corvana darf im Programmordner %1 nicht schreiben (schreibgeschützt oder fehlende Rechte). Geben Sie Ihrem "
+         "Benutzer Lese- und Schreibrechte auf den Ordner."},
+        {"full disk", [](const QString &) { return std::make_shared<DiskThatTakesNoBytes>(); }, Outcome::NotMade,
+         "Corvana kann im Programmordner %1 die Datei Corvana.lock nicht anlegen. Prüfen Sie, ob der Ordner besteht "
+         "und der Datenträger voll oder defekt ist."},
+    };
+    for (const Case &c : cases) {
+        TempProgramFolder folder;
+        Outcome outcome = Outcome::Held;
+        {
+            const std::shared_ptr<void> arranged = c.arrange(folder.path());
+            SingleInstance instance;
+            outcome = instance.acquire(folder.path());
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(LockRefusalText(outcome, folder.path()), QString::fromUtf8(c.text).arg(folder.path())) << c.name;
+        EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("Corvana.lock"))), false) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, AFolderThatCantBeWrittenIsNotTakenForARunningCopy)
+{
+    {
+        const ReadOnlyFolder readOnly(db.path());
+        frmMain window;
+        EXPECT_FALSE(window.Form_Load());
+        EXPECT_FALSE(window.isVisible());
+    }
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("Corvana darf im Programmordner %1 nicht schreiben (schreibgeschützt oder fehlende Rechte). "
+                             "Geben Sie Ihrem Benutzer Lese- und Schreibrechte auf den Ordner.")
+                  .arg(db.path()));
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Critical);
+}
+
+// A start that refuses to run ends the program with a code other than 0, so that a script or a
+// launcher can tell.
+TEST(StartUpExit, ARefusedStartEndsWithANonZeroCode)
+{
+    struct Case
+    {
+        const char *name;
+        // Returns what must live while the program starts, and may name another program folder.
+        std::function<std::shared_ptr<void>(TestDatabase &db, QString &folder)> arrange;
+        const char *message; // the start of the one message shown
+    } cases[] = {
+        {"another copy runs",
+         [](TestDatabase &db, QString &) {
+             auto other = std::make_shared<SingleInstance>();
+             EXPECT_EQ(other->acquire(db.path()), SingleInstance::Outcome::Held);
+             return other;
+         },
+         "Das Programm ist bereist gestartet!"},
+        {"the database can't be opened",
+         [](TestDatabase &db, QString &) {
+             CloseDB();
+             db.write(QStringLiteral("Data.mdb"), QByteArray("Standard Jet DB\0\1\2 not sqlite at all", 36));
+             return nullptr;
+         },
+         "Fehler beim oeffnen der Datenbank!"},
+        {"the folder can't be written",
+         [](TestDatabase &db, QString &) { return std::make_shared<ReadOnlyFolder>(db.path()); },
+         "Corvana darf im Programmordner"},
+        {"the folder can't be laid down",
+         [](TestDatabase &db, QString &folder) {
+             folder = db.file(QStringLiteral("Data.mdb")) + QStringLiteral("/Corvana");
+             return nullptr;
+         },
+         "Der Programmordner konnte nicht angelegt werden!"},
+    };
+    for (const Case &c : cases) {
+        TestDatabase db;
+        MsgBoxRecorder boxes;
+        QString folder = db.path();
+        int code = 0;
+        {
+            const std::shared_ptr<void> arranged = c.arrange(db, folder);
+            code = RunMainProgram({QStringLiteral("Corvana"), QStringLiteral("--folder"), folder});
+        }
+        EXPECT_EQ(code, 1) << c.name;
+        ASSERT_EQ(boxes.shown.size(), 1) << c.name;
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromUtf8(c.message))) << c.name << ": " << boxes.shown[0].text.toStdString();
+        SetProgramFolder(db.path());
+    }
 }
 
 TEST_F(MainWindowTest, AMissingDatabaseIsReportedAndNotCreated)

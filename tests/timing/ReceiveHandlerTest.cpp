@@ -16,6 +16,40 @@ QByteArray line(const QString &chip, int secondsLater = 0, int hundredths = 45)
     return ClockUnitSimulator::Line(chip, QStringLiteral("5F"), LineTime.addSecs(secondsLater), hundredths, QStringLiteral("001"));
 }
 
+// While it lives, the database file can't grow, as on a full disk: every change of a flight entry
+// would need new pages.
+std::shared_ptr<void> FullDisk(const TestDatabase &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE Filler (Bytes BLOB)"));
+    for (const char *change : {"INSERT", "UPDATE"})
+        db.exec(QStringLiteral("CREATE TRIGGER Fill%1 AFTER %1 ON Flugdaten BEGIN INSERT INTO Filler VALUES "
+                               "(zeroblob(100000)); END")
+                    .arg(QLatin1String(change)));
+    const int pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    return std::shared_ptr<void>(nullptr, [&db](void *) {
+        db.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        db.exec(QStringLiteral("DROP TRIGGER FillINSERT"));
+        db.exec(QStringLiteral("DROP TRIGGER FillUPDATE"));
+    });
+}
+
+// While it lives, another program holds the write lock of the database file.
+std::shared_ptr<void> LockedByAnotherProgram(const TestDatabase &db)
+{
+    const QString name = QStringLiteral("AnotherProgram");
+    auto other = std::make_shared<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name));
+    other->setDatabaseName(db.file(QStringLiteral("Data.mdb")));
+    EXPECT_TRUE(other->open());
+    EXPECT_TRUE(QSqlQuery(*other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    return std::shared_ptr<void>(nullptr, [other, name](void *) {
+        QSqlQuery(*other).exec(QStringLiteral("ROLLBACK"));
+        other->close();
+        *other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    });
+}
+
 } // namespace
 
 TEST(ReceivePath, ClockUnitLinesUnlessTheStationAntennaBaskets)
@@ -347,6 +381,51 @@ TEST_F(ClockUnitReceive, AFailureIsShownOnceAndThePortStaysAwake)
     EXPECT_EQ(storedBasketedCount(), 1);
 }
 
+// A line the database can't take is explained in the operator's language with what to do, in the
+// form "description number"; the unit keeps the bird and the line it sends again is stored.
+TEST_F(ClockUnitReceive, ALineTheDatabaseCantTakeIsExplainedAndTakenWhenSentAgain)
+{
+    const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
+    showBasketing();
+    const struct
+    {
+        const char *name;
+        std::function<std::shared_ptr<void>(const TestDatabase &)> arrange;
+        const char *message; // %1: the database file
+    } cases[] = {
+        {"disk full", FullDisk,
+         "Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie dort Platz. Der QX4400 behält die Taube und "
+         "sendet sie erneut. 13"},
+        {"locked by another program", LockedByAnotherProgram,
+         "Die Datenbank %1 ist von einem anderen Programm gesperrt. Beenden Sie das andere Programm. Der QX4400 "
+         "behält die Taube und sendet sie erneut. 5"},
+    };
+    int pigeon = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chip = QStringLiteral("1A2B3C%1").arg(++pigeon, 2, 10, QLatin1Char('0'));
+        const QString nummer = QStringLiteral("PL-0300-24-%1").arg(pigeon);
+        addPigeon(nummer, chip, breeder);
+        boxes.shown.clear();
+        unit.clearReceived();
+        {
+            const std::shared_ptr<void> arranged = c.arrange(db);
+            unit.send(line(chip));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 10000));
+            QTest::qWait(100);
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.message).arg(db.file(QStringLiteral("Data.mdb")))});
+        EXPECT_TRUE(unit.received().isEmpty()) << "the line is not answered";
+        EXPECT_TRUE(gesetztOf(nummer).isEmpty());
+
+        unit.send(line(chip));
+        ASSERT_TRUE(waitForAnswers(1));
+        EXPECT_EQ(unit.received(), QByteArray(1, ClockUnit::Ack));
+        EXPECT_EQ(gesetztOf(nummer), QStringLiteral("2024-05-24 14:03:27"));
+        EXPECT_EQ(boxes.shown.size(), 1);
+    }
+}
+
 // --- The reader's path -------------------------------------------------------------------------
 
 class ReaderReceive : public ReceiveTest
@@ -455,6 +534,23 @@ TEST_F(ReaderReceive, TheAnswerFollowsTheStoredRowWhereARowIsStored)
     ASSERT_TRUE(waitForAnswers(4));
     EXPECT_EQ(reader.frameAnswers().right(1), QByteArray("\x81"));
     EXPECT_EQ(flightRows(), 1);
+}
+
+TEST_F(ReaderReceive, AReadTheDatabaseCantTakeIsExplainedAndRefused)
+{
+    const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
+    addPigeon(QStringLiteral("PL-24-1"), QStringLiteral("A1B2C301"), breeder);
+    showBasketing();
+    {
+        const std::shared_ptr<void> fullDisk = FullDisk(db);
+        reader.sendCode(QStringLiteral("A1B2C301"));
+        ASSERT_TRUE(waitForAnswers(1));
+    }
+    EXPECT_EQ(reader.frameAnswers(), QByteArray("\x82"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie dort "
+                                                        "Platz. Lesen Sie den Ring danach erneut ein. 13")
+                                             .arg(db.file(QStringLiteral("Data.mdb")))});
+    EXPECT_EQ(flightRows(), 0);
 }
 
 // Reads that come faster than a pass takes, also while a pass lets window events run, are each
