@@ -104,10 +104,20 @@ protected:
         return QTest::qWaitFor([&] { return unit.lineAnswers().size() > answered; }, 3000);
     }
 
+    // A mode start ends with a NAK that asks the unit for a line it still holds: a line sent
+    // before that NAK has reached the unit would take it for its own answer.
+    template <typename Entry>
+    void enterMode(Entry entry)
+    {
+        const int naks = unit.lineNaks();
+        entry();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineNaks() > naks; }, 3000));
+    }
+
     void basketTenBirds()
     {
         chooseTheFlight();
-        window->mnuEinsetzen_Click();
+        enterMode([&] { window->mnuEinsetzen_Click(); });
         ASSERT_TRUE(window->Comm->isOpen());
         ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineAnswers() == QByteArray("\x15"); }, 3000));
         for (int n = 1; n <= 10; ++n)
@@ -118,7 +128,7 @@ protected:
     void startClocking()
     {
         chooseTheFlight();
-        window->mnuPreisflug_Click();
+        enterMode([&] { window->mnuPreisflug_Click(); });
         ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Clocking);
     }
 
@@ -392,7 +402,7 @@ TEST_F(RaceDayTest, APigeonHandedOverDuringBasketingAndClockingShowsItsNewBreede
 {
     setting(QStringLiteral("Preistauben"), QStringLiteral("Aktiv"), QStringLiteral("False"));
     start();
-    window->mnuErfassen_Click();
+    enterMode([&] { window->mnuErfassen_Click(); });
     window->Comm->close();
     boxes.shown.clear();
     basketTenBirds();
@@ -454,7 +464,7 @@ TEST_F(RaceDayTest, AHandOverInALargeFlightPostsOnlyThatPigeonToTheLiveList)
     // server that holds the whole flight.
     setting(QStringLiteral("Online"), QStringLiteral("LiveListeURL"), QString());
     start();
-    window->mnuErfassen_Click();
+    enterMode([&] { window->mnuErfassen_Click(); });
     startClocking();
     ASSERT_TRUE(QTest::qWaitFor([] { return LiveList().isIdle(); }, 10000));
     ASSERT_EQ(window->GesamtKonstatiert->text(), QString::number(Arrivals));
@@ -510,7 +520,7 @@ TEST_F(RaceDayTest, ATrainingTurnedIntoTheBasketedRaceListsEachPigeonOnce)
     start();
     basketTenBirds();
     AnswerTrainingRelease(QStringLiteral("Wiesbaden"), QStringLiteral("1000"));
-    window->mnutraining_Click();
+    enterMode([&] { window->mnutraining_Click(); });
     ASSERT_TRUE(window->TrainingMode);
     ASSERT_TRUE(sendLine(chipOf(2), QTime(10, 0, 0), 0));
     ASSERT_TRUE(sendLine(chipOf(1), QTime(10, 0, 30), 0));
@@ -549,7 +559,7 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->mnuErfassen_Click();
+        enterMode([&] { window->mnuErfassen_Click(); });
         const int obrien = db.scalar(QStringLiteral("SELECT ID FROM Zuechter WHERE Name LIKE 'O''Brien%'")).toInt();
         ASSERT_TRUE(window->SelectBreeder(obrien));
         boxes.answers = {QMessageBox::Yes};
@@ -558,7 +568,7 @@ protected:
             FileDialogRecorder dialogs;
             dialogs.answers = {db.file(QStringLiteral("move.csv"))};
             boxes.answers = {QMessageBox::No}; // the existing master data stay
-            window->menuAction(QStringLiteral("mnuImport"))->trigger();
+            enterMode([&] { window->menuAction(QStringLiteral("mnuImport"))->trigger(); }); // ends in master data
             ASSERT_EQ(db.scalar(QStringLiteral("SELECT ZuechterID FROM Tauben WHERE Nummer=?"), {ringOf(1)}).toInt(), obrien);
             return;
         }
@@ -593,7 +603,7 @@ TEST_P(MasterDataChangeTest, BasketingAndClockingShowWhatTheDatabaseSays)
     change();
 
     chooseTheFlight();
-    window->mnuEinsetzen_Click();
+    enterMode([&] { window->mnuEinsetzen_Click(); });
     ASSERT_EQ(window->CurrentMode(), frmMain::WorkMode::Basketing);
     EXPECT_EQ(window->GesamtGesetzt->text().toInt(),
               db.scalar(QStringLiteral("SELECT COUNT(*) FROM Flugdaten WHERE FlugID=?"), {flight}).toInt());

@@ -54,6 +54,12 @@ void ClockUnitSimulator::onBytes(const QByteArray &bytes)
         onByte(c);
 }
 
+int ClockUnitSimulator::lineNaks() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lineNaks;
+}
+
 void ClockUnitSimulator::restart()
 {
     m_phase = PowerOn;
@@ -105,6 +111,8 @@ void ClockUnitSimulator::onByte(char c)
         return;
     case Lines:
         m_lineAnswers += c;
+        if (c == char(0x15))
+            ++m_lineNaks;
         return;
     }
 }

@@ -39,6 +39,8 @@ public:
     int recordsAcknowledged() const;
     // Bytes received since the last record was acknowledged: the answers to record lines.
     QByteArray lineAnswers() const;
+    // NAKs received in the line phase since the simulator began, kept across restarts.
+    int lineNaks() const;
 
     // A ClockUnitLine: chip code, raw check value (2 hex digits), date and time, hundredths,
     // antenna field (3 digits), line feed.
@@ -65,4 +67,5 @@ private:
     int m_currentRecord = 0;
     int m_requests = 0;
     QByteArray m_lineAnswers;
+    int m_lineNaks = 0;
 };
