@@ -195,8 +195,9 @@ QString restoreAdvice(const QFileInfo &file, bool fileKept)
 {
     const QString newest = NewestBackupFolder(file.absolutePath());
     if (!newest.isEmpty())
-        return Translate(QStringLiteral("Spielen Sie die neueste Sicherung ein: Corvana beenden und die Dateien aus %1 "
-                                        "in den Programmordner kopieren."))
+        return Translate(QStringLiteral("Spielen Sie die neueste Sicherung ein: Corvana beenden, Data.mdb-wal und "
+                                        "Data.mdb-shm im Programmordner löschen und die Dateien aus %1 in den "
+                                        "Programmordner kopieren."))
             .arg(QDir::toNativeSeparators(newest));
     QString advice = Translate(QStringLiteral("Im Ordner %1 liegt keine Sicherung."))
                          .arg(QDir::toNativeSeparators(file.dir().filePath(QStringLiteral("backup"))));

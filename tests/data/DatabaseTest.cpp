@@ -240,7 +240,8 @@ TEST_F(DatabaseTest, TheNewestBackupIsNamedWhenThereIsOne)
         messages.shown.clear();
         const QString expected = c.newest
             ? explained("Die Datei %1 ist keine Datenbank von Corvana oder sie ist beschädigt. Spielen Sie die neueste "
-                        "Sicherung ein: Corvana beenden und die Dateien aus %2/")
+                        "Sicherung ein: Corvana beenden, Data.mdb-wal und Data.mdb-shm im Programmordner löschen und die "
+                        "Dateien aus %2/")
                   + QString::fromLatin1(c.newest) + QStringLiteral(" in den Programmordner kopieren.")
             : explained(NotCorvanasDatabase);
         expectRefused(OpenFailure + "26: " + expected);
