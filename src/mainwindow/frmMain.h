@@ -81,8 +81,9 @@ public:
     // pigeons or breeders: what the passes keep instead of asking the database is built again
     // from it, as the mode entries build it: in basketing the panel with its counts, in clocking
     // the lists, the first bird, the counts, the rank page, the live list and the count of
-    // printed latest arrivals. The basketing counts are forgotten in every mode.
-    void RebuildKeptState(std::optional<qint32> flightId = std::nullopt);
+    // printed latest arrivals. The basketing counts are forgotten in every mode. With
+    // `livePostsOf` the live list is given only the arrivals of those pigeons (see RebuildClocking).
+    void RebuildKeptState(std::optional<qint32> flightId = std::nullopt, const QStringList *livePostsOf = nullptr);
     // True when it has just started the clock unit (not aborted).
     bool TimingDeviceStart(bool clockUnitWanted);
     void mnuErfassen_Click();
@@ -313,7 +314,7 @@ private:
     void PrintLatestArrivals();
     bool prepareFlightClocking();
     void prepareTrainingClocking();
-    bool rebuildClocking();
+    bool rebuildClocking(const QStringList *livePostsOf = nullptr);
     void loadBasketing();
     void showClockingControls();
     QTreeWidget *newList(QWidget *parent, const QString &name, const QStringList &headers, const QString &font);

@@ -191,9 +191,9 @@ void frmMain::prepareTrainingClocking()
 
 // The flight being clocked as the database holds it: its state with the first bird and the
 // counts, both lists, the rank page and its list on the live list; no latest arrival printed yet.
-bool frmMain::rebuildClocking()
+bool frmMain::rebuildClocking(const QStringList *livePostsOf)
 {
-    return RunTrapped([this] {
+    return RunTrapped([this, livePostsOf] {
         if (TrainingMode) {
             Clocking = TrainingClocking(TrainingInfoConfirmed, TrainingPlace, TrainingReleaseText, TrainingDistance);
         } else {
@@ -203,7 +203,7 @@ bool frmMain::rebuildClocking()
         }
         ReleaseDataSet = Clocking.flightDataKnown;
         Global::TopListPrintedRows = 0;
-        RebuildClocking(Clocking, *m_clockingView, tmrFTP->interval());
+        RebuildClocking(Clocking, *m_clockingView, tmrFTP->interval(), livePostsOf);
         GesamtKonstatiert->setText(QString::number(Clocking.clockedCount));
     });
 }

@@ -209,6 +209,5 @@ void frmMain::mnutaubenzusammenfuehren_Click()
         return;
     // The arrivals keep their order and places: of the flight rebuilt, the live list takes only
     // the posts of the pigeons with their new breeder.
-    const LiveListOnlyArrivalsOf changed(*handedOver);
-    RebuildKeptState();
+    RebuildKeptState(std::nullopt, &*handedOver);
 }

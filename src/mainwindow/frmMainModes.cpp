@@ -82,7 +82,7 @@ void frmMain::StoreClockedCount()
     }
 }
 
-void frmMain::RebuildKeptState(std::optional<qint32> flightId)
+void frmMain::RebuildKeptState(std::optional<qint32> flightId, const QStringList *livePostsOf)
 {
     Receiver->Basketing.Forget();
     // In a training CurrentFlightID is 0: a flight's entries are not what it shows.
@@ -97,7 +97,7 @@ void frmMain::RebuildKeptState(std::optional<qint32> flightId)
         // went away, which of them were printed is unknown, so all are printed again.
         const int listedBefore = Top5Liste->rowCount() + Konstatierliste->rowCount();
         const qint32 printedBefore = Global::TopListPrintedRows;
-        rebuildClocking();
+        rebuildClocking(livePostsOf);
         if (Top5Liste->rowCount() + Konstatierliste->rowCount() == listedBefore)
             Global::TopListPrintedRows = printedBefore;
         break;

@@ -10,8 +10,6 @@
 #include "evaluation/EvaluationRules.h"
 #include "publishing/LiveListClient.h"
 
-#include <QThread>
-
 namespace {
 
 const QString kArrivalMarker = QStringLiteral("error:0;rang:");
@@ -204,44 +202,15 @@ QList<LiveArrival> LiveResendArrivals(const LiveClockingFlight &flight, qint32 f
     return resend;
 }
 
-namespace {
-const LiveListOnlyArrivalsOf *g_onlyArrivalsOf = nullptr;
-} // namespace
-
-LiveListOnlyArrivalsOf::LiveListOnlyArrivalsOf(const QStringList &ringNumbers)
-    : m_loopLevel(QThread::currentThread()->loopLevel()), m_outer(g_onlyArrivalsOf)
-{
-    for (const QString &ringNumber : ringNumbers)
-        m_rings.insert(ringNumber.toLower());
-    g_onlyArrivalsOf = this;
-}
-
-LiveListOnlyArrivalsOf::~LiveListOnlyArrivalsOf()
-{
-    g_onlyArrivalsOf = m_outer;
-}
-
-bool LiveListOnlyArrivalsOf::Queues(const QString *ringNumber)
-{
-    const LiveListOnlyArrivalsOf *only = g_onlyArrivalsOf;
-    if (!only || QThread::currentThread()->loopLevel() != only->m_loopLevel)
-        return true;
-    return ringNumber && only->m_rings.contains(ringNumber->toLower());
-}
-
 void SendLiveFlight(qint32 fID, const QString &place, bool trainingFlight, const QDateTime &release,
                     qint32 basketedCount, float distance, const QString &acePointText)
 {
-    if (!LiveListOnlyArrivalsOf::Queues(nullptr))
-        return;
     const QString record = LiveFlightRecord(place, trainingFlight, release, basketedCount, distance, acePointText);
     LiveList().enqueue(MakeLiveRequest(LiveKind::Flight, fID, record));
 }
 
 void SendLiveArrivals(const LiveArrival &arrival, qint32 fID, bool isLatest)
 {
-    if (!LiveListOnlyArrivalsOf::Queues(&arrival.ringNumber))
-        return;
     const QString kind = isLatest ? LiveKind::LatestArrival : LiveKind::Arrival;
     LiveList().enqueue(MakeLiveRequest(kind, fID, LiveArrivalRecord(arrival)), arrival.rank, CurrentLiveClockingFlight());
 }
@@ -253,8 +222,6 @@ void SendLiveDelete(qint32 fID)
 
 void SendLiveKeepAlive(qint32 fID)
 {
-    if (!LiveListOnlyArrivalsOf::Queues(nullptr))
-        return;
     LiveList().enqueue(MakeLiveRequest(LiveKind::KeepAlive, fID, QString()));
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 // The live list: every arrival of the flight being clocked is posted to the organiser's web
@@ -90,29 +88,6 @@ QList<LiveArrival> LiveResendArrivals(const LiveClockingFlight &flight, qint32 f
 // The server's count of placings in a reply "...error:0;rang:<n>", or -1 when the reply carries
 // no such count.
 qint32 LiveReplyPlacings(const QString &reply);
-
-// While one lives, the flight's announcement (keep-alive, flight record) and its arrivals are
-// queued only for the arrivals of the pigeons `ringNumbers` (matched without regard to case, as
-// the database matches ring numbers): clocking rebuilt after a hand-over gives the live list the
-// posts of the pigeons that changed their breeder, not the whole flight again. Deletions and the
-// organiser's options always go. A post made in an event loop that runs meanwhile (a message
-// shown by the rebuild lets the serial passes run) is not held back.
-class LiveListOnlyArrivalsOf
-{
-public:
-    explicit LiveListOnlyArrivalsOf(const QStringList &ringNumbers);
-    ~LiveListOnlyArrivalsOf();
-    LiveListOnlyArrivalsOf(const LiveListOnlyArrivalsOf &) = delete;
-    LiveListOnlyArrivalsOf &operator=(const LiveListOnlyArrivalsOf &) = delete;
-
-    // True when the announcement (null) or the arrival of `ringNumber` is queued.
-    static bool Queues(const QString *ringNumber);
-
-private:
-    QSet<QString> m_rings;
-    int m_loopLevel = 0;
-    const LiveListOnlyArrivalsOf *m_outer = nullptr;
-};
 
 // The request builders. Each returns at once: the request goes into the ordered queue of
 // LiveList() (LiveListClient.h). The account (oID) is read from the settings for every request.

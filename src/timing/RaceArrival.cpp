@@ -162,7 +162,8 @@ QString ListedSpeed(const QString &shownSpeed)
 }
 
 PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &state, ClockingView &view,
-                                QIODevice *page, const ArrivalSettings &settings, ArrivalSource source)
+                                QIODevice *page, const ArrivalSettings &settings, ArrivalSource source,
+                                bool postLive)
 {
     const bool latest = source != ArrivalSource::Stored;
     PublishedArrival published;
@@ -183,7 +184,8 @@ PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &st
             bestEffort([&] {
                 WriteHtmlRow(*page, place, arrival.ringNumber, arrival.breederName, published.arrivalText, speed.metric);
             });
-        bestEffort([&] { postToLiveList(arrival, state, place.toInt(), speed.shown, latest); });
+        if (postLive)
+            bestEffort([&] { postToLiveList(arrival, state, place.toInt(), speed.shown, latest); });
         return published;
     }
     if (page)
@@ -194,7 +196,8 @@ PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &st
                 WriteHtmlRow(*page, RankPageGreyRank(state.clockedCount), arrival.ringNumber, arrival.breederName,
                              published.arrivalText, speed.metric);
         });
-    bestEffort([&] { postToLiveList(arrival, state, state.clockedCount, speed.shown, latest); });
+    if (postLive)
+        bestEffort([&] { postToLiveList(arrival, state, state.clockedCount, speed.shown, latest); });
     return published;
 }
 

@@ -69,9 +69,11 @@ enum class ArrivalSource { Clocked, Stored, LastStored };
 // arrival texts share a place), counts its antenna, writes its rank-page row to `page` (none
 // when null; a grey row or none after the prize places) and posts it to the live list.
 // A clocked arrival's list row is selected and scrolled into view and the antenna display
-// refreshed; for stored arrivals the caller refreshes that display once.
+// refreshed; for stored arrivals the caller refreshes that display once. With `postLive` off it is
+// not posted (the live list holds it as it is).
 PublishedArrival PublishArrival(const ClockedArrival &arrival, ClockingState &state, ClockingView &view,
-                                QIODevice *page, const ArrivalSettings &settings, ArrivalSource source);
+                                QIODevice *page, const ArrivalSettings &settings, ArrivalSource source,
+                                bool postLive = true);
 
 // Storing a race arrival in the pigeon's flight entry of `flightId`.
 enum class RaceArrivalStore {

@@ -52,12 +52,14 @@ void writePageHead(QIODevice &page, const ClockingState &state, int refreshInter
                   QString::number(refreshInterval), state.trainingMode ? 0 : float(state.basketed));
 }
 
-void announceFlight(const ClockingState &state)
+void announceFlight(const ClockingState &state, bool sendAnnouncement)
 {
     if (!state.liveListOn)
         return;
     SetLiveClockingFlight({state.trainingMode, state.flightDataKnown ? state.flightRelease : QDateTime(),
                            double(state.flightDistance)});
+    if (!sendAnnouncement)
+        return;
     SendLiveKeepAlive(state.flightId);
     SendLiveFlight(state.flightId, state.flightPlace, state.trainingMode, state.flightRelease,
                    state.trainingMode ? 0 : qint32(state.basketed), float(state.flightDistance),
@@ -123,7 +125,7 @@ QVector<ClockedArrival> StoredArrivals(const ClockingState &state)
     return arrivals;
 }
 
-void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterval)
+void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterval, const QStringList *livePostsOf)
 {
     const SettingsReadBatch settingsReadOnce;
     view.TopList()->clear();
@@ -135,7 +137,7 @@ void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterv
     const bool pageOpen = page.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (pageOpen)
         writePageHead(page, state, refreshInterval);
-    announceFlight(state);
+    announceFlight(state, !livePostsOf);
 
     state.clockedCount = 0;
     state.withinPrizes = true;
@@ -146,9 +148,11 @@ void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterv
     bool antennaCounted = false;
     for (const ClockedArrival &arrival : arrivals) {
         ++state.clockedCount;
+        const bool postLive = !livePostsOf || livePostsOf->contains(arrival.ringNumber, Qt::CaseInsensitive);
         const PublishedArrival published =
             PublishArrival(arrival, state, view, pageOpen ? &page : nullptr, settings,
-                           state.clockedCount == arrivals.size() ? ArrivalSource::LastStored : ArrivalSource::Stored);
+                           state.clockedCount == arrivals.size() ? ArrivalSource::LastStored : ArrivalSource::Stored,
+                           postLive);
         antennaCounted = antennaCounted || (published.withinPrizes && arrival.antenna);
     }
     // Stored arrivals count their antennas without showing them; the display is refreshed once.

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
@@ -30,7 +31,10 @@ QVector<ClockedArrival> StoredArrivals(const ClockingState &state);
 // list (keep-alive, then the flight record) when it is on, and publishes every stored arrival as
 // it was published when it came in; the last one is posted as the newest. Leaves ClockedCount,
 // WithinPrizes and ListEndWritten where the arrivals brought them.
-void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterval);
+// With `livePostsOf` (after a hand-over) the live list, which holds the flight, is given only the
+// arrivals of those ring numbers, matched without regard to case.
+void RebuildClocking(ClockingState &state, ClockingView &view, int refreshInterval,
+                     const QStringList *livePostsOf = nullptr);
 
 // After the clock unit was started for a prize flight: the antennas it reported, as
 // "1:<status>,2:<status>,..." (begun anew), stored in Reiseplan.Antennen of the flight.

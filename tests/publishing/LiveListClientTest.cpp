@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -388,36 +386,6 @@ TEST_F(LiveListClientTest, AnEarlierArrivalPostedAgainLeavesTheNewestToBeRepaire
     EXPECT_EQ(server.ranksReceived().last(), 3) << "the newest is posted again";
     EXPECT_EQ(server.held, QSet<qint32>({1, 2, 3}));
     EXPECT_EQ(LiveList().keptArrivals(12).size(), 4) << "every post is kept, in the order of posting";
-}
-
-// While clocking is rebuilt after a hand-over, only the arrivals of the pigeons handed over are
-// queued (their rings matched without regard to case), not the flight's announcement nor the
-// other arrivals; a deletion always goes, and so does a post made in an event loop that runs
-// meanwhile (a message shown).
-TEST_F(LiveListClientTest, WhileClockingIsRebuiltOnlyTheChangedPigeonsArrivalsAreQueued)
-{
-    TestHttpServer server;
-    UseAddress(server.address());
-    {
-        const LiveListOnlyArrivalsOf changed({QStringLiteral("dv-0815-24-2")});
-        SendLiveKeepAlive(12);
-        SendLiveFlight(12, QStringLiteral("Ostdorf"), false, QDateTime(QDate(2024, 5, 4), QTime(7, 30)), 250, 312450, QString());
-        for (qint32 rank = 1; rank <= 3; ++rank)
-            SendLiveArrivals(ArrivalNo(rank), 12, rank == 3);
-        SendLiveDelete(12);
-        EXPECT_EQ(LiveList().pending(), 2);
-        QEventLoop messageShown;
-        QTimer::singleShot(0, &messageShown, [&] {
-            SendLiveArrivals(ArrivalNo(4), 12, true);
-            messageShown.quit();
-        });
-        messageShown.exec();
-    }
-    SendLiveKeepAlive(12);
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(server.kinds(), QStringList({"tn", "delp", "t", "ka"}));
-    EXPECT_EQ(server.received.value(0).field("kstring"), LiveArrivalRecord(ArrivalNo(2)));
-    EXPECT_EQ(server.received.value(2).field("kstring"), LiveArrivalRecord(ArrivalNo(4)));
 }
 
 } // namespace
