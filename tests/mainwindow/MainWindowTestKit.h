@@ -8,6 +8,7 @@
 #include "mainwindow/PanelStatusBar.h"
 #include "mainwindow/frmMain.h"
 #include "platform/FlatList.h"
+#include "support/ClockUnitSimulator.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestDatabase.h"
 #include "timing/KavroCom.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -47,6 +49,17 @@ inline QStringList ListRows(const FlatList *list)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// A clock-unit mode start ends with a NAK that asks the unit for a line it still holds: a line
+// sent before that NAK has reached the unit would take it for its own answer. Runs the mode entry
+// and waits until its NAK has come.
+template <typename Entry>
+bool EnterClockUnitMode(const ClockUnitSimulator &unit, Entry entry)
+{
+    const int naks = unit.lineNaks();
+    entry();
+    return QTest::qWaitFor([&] { return unit.lineNaks() > naks; }, 3000);
 }
 
 // Confirms the next training release window with a release place and a distance in metres.

@@ -104,14 +104,10 @@ protected:
         return QTest::qWaitFor([&] { return unit.lineAnswers().size() > answered; }, 3000);
     }
 
-    // A mode start ends with a NAK that asks the unit for a line it still holds: a line sent
-    // before that NAK has reached the unit would take it for its own answer.
     template <typename Entry>
     void enterMode(Entry entry)
     {
-        const int naks = unit.lineNaks();
-        entry();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return unit.lineNaks() > naks; }, 3000));
+        ASSERT_TRUE(EnterClockUnitMode(unit, entry));
     }
 
     void basketTenBirds()

@@ -97,7 +97,11 @@ protected:
             modal->findChild<QLineEdit *>(QStringLiteral("txtEntfernung"))->setText(QStringLiteral("300000"));
             modal->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
         });
-        ASSERT_TRUE(window->Menus->trigger(QStringLiteral("mnutraining")));
+        const auto entry = [this] { ASSERT_TRUE(window->Menus->trigger(QStringLiteral("mnutraining"))); };
+        if (clockUnit())
+            ASSERT_TRUE(EnterClockUnitMode(*unit, entry));
+        else
+            entry();
     }
 
     qint64 stored() const { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Training")).toLongLong(); }
