@@ -110,10 +110,12 @@ DbTransaction::~DbTransaction()
         DbConnection().rollback();
 }
 
+// COMMIT runs as a statement of its own, as BEGIN does: QSqlDatabase::commit() reports SQLite's
+// text without its result code, and in WAL mode COMMIT is where a full disk shows.
 void DbTransaction::commit()
 {
-    QSqlDatabase db = DbConnection();
-    if (!db.commit())
-        throw SqlFailure{db.lastError()};
+    QSqlQuery commit(DbConnection());
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        throw SqlFailure{commit.lastError()};
     m_open = false;
 }

@@ -1,6 +1,7 @@
 #include "ReceiveTestKit.h"
 #include "publishing/RankPage.h"
 #include "support/ClockUnitSimulator.h"
+#include "support/DiskThatTakesNoBytes.h"
 #include "support/ReaderSimulator.h"
 
 #include <QFile>
@@ -49,6 +50,15 @@ std::shared_ptr<void> LockedByAnotherProgram(const TestDatabase &db)
         QSqlDatabase::removeDatabase(name);
     });
 }
+
+// A database that can't take a pass's row while what `arrange` returns lives, and the message
+// the operator then reads (%1: the database file).
+struct StoringFailureCase
+{
+    const char *name;
+    std::function<std::shared_ptr<void>(const TestDatabase &)> arrange;
+    const char *message;
+};
 
 } // namespace
 
@@ -387,12 +397,7 @@ TEST_F(ClockUnitReceive, ALineTheDatabaseCantTakeIsExplainedAndTakenWhenSentAgai
 {
     const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
     showBasketing();
-    const struct
-    {
-        const char *name;
-        std::function<std::shared_ptr<void>(const TestDatabase &)> arrange;
-        const char *message; // %1: the database file
-    } cases[] = {
+    const StoringFailureCase cases[] = {
         {"disk full", FullDisk,
          "Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie dort Platz. Der QX4400 behält die Taube und "
          "sendet sie erneut. 13"},
@@ -536,21 +541,41 @@ TEST_F(ReaderReceive, TheAnswerFollowsTheStoredRowWhereARowIsStored)
     EXPECT_EQ(flightRows(), 1);
 }
 
+// A read whose row the database can't take is refused and explained in German with SQLite's own
+// number, whether the change itself fails or only its COMMIT (in WAL mode, where the write-ahead
+// log is written); the ring read again is stored.
 TEST_F(ReaderReceive, AReadTheDatabaseCantTakeIsExplainedAndRefused)
 {
     const qint64 breeder = addBreeder(QStringLiteral("Kowalski"), QStringLiteral("OK"));
     addPigeon(QStringLiteral("PL-24-1"), QStringLiteral("A1B2C301"), breeder);
     showBasketing();
-    {
-        const std::shared_ptr<void> fullDisk = FullDisk(db);
+    const StoringFailureCase cases[] = {
+        {"no page left for the row", FullDisk,
+         "Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie dort Platz. Lesen Sie den Ring danach erneut "
+         "ein. 13"},
+        {"the COMMIT can't write", [](const TestDatabase &) { return std::make_shared<DiskThatTakesNoBytes>(); },
+         "Die Datenbank %1 kann nicht gelesen oder geschrieben werden. Prüfen Sie, ob der Datenträger voll oder "
+         "defekt ist. Lesen Sie den Ring danach erneut ein. 10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Flugdaten"));
+        boxes.shown.clear();
+        reader.clearReceived();
+        {
+            const std::shared_ptr<void> arranged = c.arrange(db);
+            reader.sendCode(QStringLiteral("A1B2C301"));
+            ASSERT_TRUE(waitForAnswers(1));
+        }
+        EXPECT_EQ(reader.frameAnswers(), QByteArray("\x82"));
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.message).arg(db.file(QStringLiteral("Data.mdb")))});
+        EXPECT_EQ(flightRows(), 0);
+
         reader.sendCode(QStringLiteral("A1B2C301"));
-        ASSERT_TRUE(waitForAnswers(1));
+        ASSERT_TRUE(waitForAnswers(2));
+        EXPECT_EQ(reader.frameAnswers().right(1), QByteArray("\x81"));
+        EXPECT_EQ(flightRows(), 1);
     }
-    EXPECT_EQ(reader.frameAnswers(), QByteArray("\x82"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Der Datenträger mit der Datenbank %1 ist voll. Schaffen Sie dort "
-                                                        "Platz. Lesen Sie den Ring danach erneut ein. 13")
-                                             .arg(db.file(QStringLiteral("Data.mdb")))});
-    EXPECT_EQ(flightRows(), 0);
 }
 
 // Reads that come faster than a pass takes, also while a pass lets window events run, are each
