@@ -3,7 +3,45 @@
 #include "data/Global.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// A running copy keeps its lock file locked (flock) until it ends; the system drops the lock of a
+// copy that was killed or crashed. A lock file that can't be looked at counts as held.
+bool lockFileHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd); // also drops the lock, if this process got it
+    return held;
+}
+
+// Why no new file can be made in the folder, or nothing when one can.
+std::optional<SingleInstance::Outcome> folderRefusal(const QString &folder)
+{
+    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Corvana.lock.XXXXXX")));
+    const int fd = ::mkstemp(probe.data());
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        return std::nullopt;
+    }
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
+        return SingleInstance::Outcome::NotWritable;
+    return SingleInstance::Outcome::NotMade;
+}
+
+} // namespace
 
 SingleInstance::SingleInstance() = default;
 
@@ -22,7 +60,11 @@ SingleInstance::Outcome SingleInstance::acquire(const QString &folder)
     if (!lock->tryLock(0)) {
         switch (lock->error()) {
         case QLockFile::LockFailedError:
-            return Outcome::RunningCopy;
+            // QLockFile takes over the lock of a copy that ended, but only where it may delete
+            // the file: in a folder that became read-only the dead copy's lock stays.
+            if (lockFileHeld(lock->fileName()))
+                return Outcome::RunningCopy;
+            return folderRefusal(folder).value_or(Outcome::RunningCopy);
         case QLockFile::PermissionError:
             return Outcome::NotWritable;
         case QLockFile::NoError:

@@ -14,7 +14,8 @@ public:
     enum class Outcome {
         Held,        // this copy holds the lock (or already held it)
         RunningCopy, // another copy holds it
-        NotWritable, // the lock file can't be made: no right to write in the folder
+        NotWritable, // no right to write in the folder: the lock file can't be made, or the lock
+                     // left by a copy that ended can't be taken over
         NotMade,     // the lock file can't be made for another reason (full or failing disk, …)
     };
 

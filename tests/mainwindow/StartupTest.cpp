@@ -6,6 +6,7 @@
 #include "mainwindow/VersionCheck.h"
 #include "mainwindow/frmupdate.h"
 #include "platform/SerialControl.h"
+#include "support/DiskThatTakesNoBytes.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QCalendarWidget>
@@ -14,13 +15,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct StartCase
@@ -39,6 +41,27 @@ bool comTicked(const frmMain &w, int port)
         if (w.menuAction(QStringLiteral("mnuCOM_%1").arg(i))->isChecked() != (i == port))
             return false;
     return true;
+}
+// The lock file that a copy leaves in `folder` when it is killed: QLockFile's own contents with
+// the number of a process that has ended, and no lock held on the file.
+void LeaveLockOfAKilledCopy(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Corvana.lock"));
+    QByteArray contents;
+    {
+        QLockFile lock(path);
+        EXPECT_TRUE(lock.tryLock(0));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(ended) + contents.mid(contents.indexOf('\n')));
 }
 } // namespace
 
@@ -263,54 +286,49 @@ TEST_F(MainWindowTest, ASecondCopyIsRefusedUntilTheFirstHasEnded)
     third.close();
 }
 
-// While it lives, no file of this process can grow, as on a full disk (the failed write raises no
-// signal).
-class DiskThatTakesNoBytes
-{
-public:
-    DiskThatTakesNoBytes()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_limit);
-        m_signal = signal(SIGXFSZ, SIG_IGN);
-        const rlimit noGrowth{0, m_limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &noGrowth);
-    }
-    ~DiskThatTakesNoBytes()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_limit);
-        signal(SIGXFSZ, m_signal);
-    }
-    DiskThatTakesNoBytes(const DiskThatTakesNoBytes &) = delete;
-    DiskThatTakesNoBytes &operator=(const DiskThatTakesNoBytes &) = delete;
-
-private:
-    rlimit m_limit{};
-    sighandler_t m_signal = nullptr;
-};
-
-// A lock held by a running copy is told apart from a lock that can't be made in the folder.
+// A lock held by a running copy is told apart from a lock that can't be made in the folder, and
+// from the lock of a killed copy that a folder which became read-only keeps.
 TEST(StartUpLock, ARunningCopyIsToldApartFromAFolderThatCantBeUsed)
 {
     using Outcome = SingleInstance::Outcome;
+    const char *notWritable = "Corvana darf im Programmordner %1 nicht schreiben (schreibgeschützt oder fehlende "
+                              "Rechte). Geben Sie Ihrem Benutzer Lese- und Schreibrechte auf den Ordner.";
+    const auto anotherCopy = [](const QString &folder) {
+        auto other = std::make_shared<SingleInstance>();
+        EXPECT_EQ(other->acquire(folder), Outcome::Held);
+        return other;
+    };
     struct Case
     {
         const char *name;
         std::function<std::shared_ptr<void>(const QString &folder)> arrange;
         Outcome outcome;
         const char *text; // %1: the folder
+        bool lockStays = false;
     } cases[] = {
         {"free folder", [](const QString &) { return nullptr; }, Outcome::Held, ""},
-        {"another copy",
+        {"another copy", anotherCopy, Outcome::RunningCopy, "Das Programm ist bereist gestartet!"},
+        {"read-only folder", [](const QString &folder) { return std::make_shared<ReadOnlyFolder>(folder); },
+         Outcome::NotWritable, notWritable},
+        {"a killed copy's lock",
          [](const QString &folder) {
-             auto other = std::make_shared<SingleInstance>();
-             EXPECT_EQ(other->acquire(folder), Outcome::Held);
-             return other;
+             LeaveLockOfAKilledCopy(folder);
+             return nullptr;
+         },
+         Outcome::Held, ""},
+        {"a killed copy's lock in a folder that became read-only",
+         [](const QString &folder) {
+             LeaveLockOfAKilledCopy(folder);
+             return std::make_shared<ReadOnlyFolder>(folder);
+         },
+         Outcome::NotWritable, notWritable, true},
+        {"another copy in a folder that became read-only",
+         [anotherCopy](const QString &folder) {
+             auto other = anotherCopy(folder);
+             // The folder is writable again before the other copy ends.
+             return std::make_shared<std::pair<std::shared_ptr<void>, ReadOnlyFolder>>(other, folder);
          },
          Outcome::RunningCopy, "Das Programm ist bereist gestartet!"},
-        {"read-only folder", [](const QString &folder) { return std::make_shared<ReadOnlyFolder>(folder); },
-         Outcome::NotWritable,
-         "Corvana darf im Programmordner %1 nicht schreiben (schreibgeschützt oder fehlende Rechte). Geben Sie Ihrem "
-         "Benutzer Lese- und Schreibrechte auf den Ordner."},
         {"full disk", [](const QString &) { return std::make_shared<DiskThatTakesNoBytes>(); }, Outcome::NotMade,
          "Corvana kann im Programmordner %1 die Datei Corvana.lock nicht anlegen. Prüfen Sie, ob der Ordner besteht "
          "und der Datenträger voll oder defekt ist."},
@@ -325,7 +343,7 @@ TEST(StartUpLock, ARunningCopyIsToldApartFromAFolderThatCantBeUsed)
         }
         EXPECT_EQ(outcome, c.outcome) << c.name;
         EXPECT_EQ(LockRefusalText(outcome, folder.path()), QString::fromUtf8(c.text).arg(folder.path())) << c.name;
-        EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("Corvana.lock"))), false) << c.name;
+        EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("Corvana.lock"))), c.lockStays) << c.name;
     }
 }
 
@@ -372,6 +390,12 @@ TEST(StartUpExit, ARefusedStartEndsWithANonZeroCode)
          "Fehler beim oeffnen der Datenbank!"},
         {"the folder can't be written",
          [](TestDatabase &db, QString &) { return std::make_shared<ReadOnlyFolder>(db.path()); },
+         "Corvana darf im Programmordner"},
+        {"a killed copy's lock in a folder that can't be written",
+         [](TestDatabase &db, QString &) {
+             LeaveLockOfAKilledCopy(db.path());
+             return std::make_shared<ReadOnlyFolder>(db.path());
+         },
          "Corvana darf im Programmordner"},
         {"the folder can't be laid down",
          [](TestDatabase &db, QString &folder) {
