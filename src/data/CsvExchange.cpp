@@ -39,20 +39,17 @@ QString terminatedFields(const QStringList &fields)
 }
 
 // A file written by another program may be UTF-8, often behind a byte-order mark (spreadsheets);
-// umlauts in Windows-1252 practically never form valid UTF-8, so such a file is read as UTF-8 and
-// every other one in the Windows code page, as the export writes it.
+// umlauts in Windows-1252 practically never form valid UTF-8, so a file whose bytes after the mark
+// are valid UTF-8 is read as UTF-8 and every other one in the Windows code page, as the export
+// writes it. Some programs put the mark before any text, also before Windows-1252.
 QStringList importLines(QByteArray bytes)
 {
     static const QByteArray ByteOrderMark("\xEF\xBB\xBF");
-    const bool marked = bytes.startsWith(ByteOrderMark);
-    if (marked)
+    if (bytes.startsWith(ByteOrderMark))
         bytes.remove(0, ByteOrderMark.size());
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return (b & 0x80) == 0; });
-    if (!marked && ascii)
-        return Win1252::decodeLines(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    if (!marked && utf8.hasError())
+    if (utf8.hasError())
         return Win1252::decodeLines(bytes);
     return Win1252::splitLines(text);
 }
@@ -171,6 +168,9 @@ CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExis
             ++lineNumber;
             if (holdsControlCharacter(line))
                 return {false, lineNumber, Translate(QStringLiteral("Die Zeile enthält ein Steuerzeichen."))};
+            // A character that an earlier program could not read: no name is stored with it.
+            if (line.contains(QChar(QChar::ReplacementCharacter)))
+                return {false, lineNumber, Translate(QStringLiteral("Die Zeile enthält ein unlesbares Zeichen (\uFFFD)."))};
             const QStringList fields = line.split(Separator);
             if (fields.size() > 3 && fields[3] == QLatin1String("Ring"))
                 continue;

@@ -168,7 +168,7 @@ TEST(CsvImport, ABadLineLeavesTheDatabaseAsItWas)
 }
 
 // Files written by other programs: a spreadsheet's UTF-8 with a byte-order mark and no header, an
-// editor's UTF-8 without one, and the Windows code page as the export writes it.
+// editor's UTF-8 without one, the Windows code page as the export writes it, and behind a mark.
 TEST(CsvImport, ReadsUtf8FilesAndDropsTheByteOrderMark)
 {
     const QByteArray bom("\xEF\xBB\xBF");
@@ -182,6 +182,7 @@ TEST(CsvImport, ReadsUtf8FilesAndDropsTheByteOrderMark)
         {"UTF-8 behind a byte-order mark", bom + lines.join("\r\n").toUtf8()},
         {"UTF-8 without a byte-order mark", lines.join("\n").toUtf8() + "\n"},
         {"Windows-1252", csv(lines)},
+        {"Windows-1252 behind a byte-order mark", bom + csv(lines)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +194,20 @@ TEST(CsvImport, ReadsUtf8FilesAndDropsTheByteOrderMark)
         EXPECT_EQ(db.scalar("SELECT Land FROM Zuechter WHERE Name = ?", {"Größe"}).toString(), "Österreich");
         EXPECT_EQ(db.scalar("SELECT count(*) FROM Zuechter").toInt(), 5);
     }
+}
+
+// A file that is valid UTF-8 but holds the replacement character (another program could not read
+// a character) is refused with the line, and nothing is changed.
+TEST(CsvImport, ALineHoldingAReplacementCharacterIsRefused)
+{
+    TestDatabase db;
+    const ExchangeFixture data(db);
+    const QStringList before = MasterDataSnapshot(db);
+    const CsvImportResult result = ImportMasterDataCsv(QStringLiteral("R1;Neu;Land;;;\nR2;J\uFFFDger;Land;;;\n").toUtf8(), false);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedLine, 2);
+    EXPECT_EQ(result.reason, QStringLiteral("Die Zeile enthält ein unlesbares Zeichen (\uFFFD)."));
+    EXPECT_EQ(MasterDataSnapshot(db), before);
 }
 
 // The whole file decides: one line that is no valid UTF-8 reads every line in the Windows code
