@@ -106,7 +106,8 @@ bool LiveListClient::queuedKeepAlive(qint32 fID) const
 }
 
 // A flight record or a deletion begins the flight's list anew; a new arrival is kept. The newest
-// is the one of the highest rank: an earlier arrival posted again (its breeder changed) is not.
+// is the arrival last posted as the newest ("t"): an earlier arrival posted again ("tn", its
+// breeder changed) is not, also when it shares the newest's place.
 void LiveListClient::keep(const Entry &entry)
 {
     const qint32 fID = entry.request.fID;
@@ -126,9 +127,9 @@ void LiveListClient::keep(const Entry &entry)
     }
 }
 
-bool LiveListClient::isNewest(const Entry &entry) const
+bool LiveListClient::isNewest(const Entry &entry)
 {
-    return entry.rank >= m_latestRank.value(entry.request.fID, 0);
+    return entry.request.ds == LiveKind::LatestArrival;
 }
 
 void LiveListClient::startNext()

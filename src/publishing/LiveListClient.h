@@ -56,8 +56,8 @@ public:
     // The reply text of the last post (empty when it failed; "Error:Var" for a request refused
     // because it has no kind, account or check value).
     QString lastReply() const { return m_lastReply; }
-    // The arrival records posted for a flight, in the order of posting (the newest, the one of the
-    // highest rank, is posted again after an outage).
+    // The arrival records posted for a flight, in the order of posting (the newest, the one last
+    // posted as "t", is posted again after an outage).
     QStringList keptArrivals(qint32 fID) const { return m_kept.value(fID); }
 
     // Forgets the queue and the kept arrivals (a post under way is abandoned).
@@ -85,7 +85,7 @@ private:
     void scheduleNext();
     void finish(bool ok, const QString &reply);
     void keep(const Entry &entry);
-    bool isNewest(const Entry &entry) const;
+    static bool isNewest(const Entry &entry);
     void afterPost(const Entry &entry, bool ok, const QString &reply);
     void resendMissed(const Entry &entry, qint32 serverPlacings);
     void repostLatest(qint32 fID);

@@ -388,4 +388,47 @@ TEST_F(LiveListClientTest, AnEarlierArrivalPostedAgainLeavesTheNewestToBeRepaire
     EXPECT_EQ(LiveList().keptArrivals(12).size(), 4) << "every post is kept, in the order of posting";
 }
 
+// Pigeons with equal times share a place. A hand-over posts the earlier of two tied pigeons again
+// ("tn", the shared place); the newest stays the pigeon last posted as "t", so when its own post
+// was lost, the next keep-alive posts it, whether the re-post reached the server or not.
+TEST_F(LiveListClientTest, AHandedOverPigeonTiedWithTheNewestDoesNotTakeItsPlace)
+{
+    const struct
+    {
+        const char *name;
+        bool repostAnswered;
+    } cases[] = {
+        {"the server is down for the newest and the re-post", false},
+        {"only the newest's post failed", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveList().reset();
+        ArrivalServer server;
+        const LiveArrival tiedA = ArrivalNo(2);
+        LiveArrival tiedB = ArrivalNo(2);
+        tiedB.ringNumber = QStringLiteral("DV-0815-24-3");
+        UseAddress(server.http.address());
+        SendLiveArrivals(ArrivalNo(1), 12, true);
+        SendLiveArrivals(tiedA, 12, true);
+        ASSERT_TRUE(WaitIdle());
+        UseAddress(DeadAddress());
+        SendLiveArrivals(tiedB, 12, true);
+        ASSERT_TRUE(WaitIdle());
+
+        if (c.repostAnswered)
+            UseAddress(server.http.address());
+        LiveArrival handedOver = tiedA;
+        handedOver.name = QStringLiteral("Schulze");
+        SendLiveArrivals(handedOver, 12, false);
+        ASSERT_TRUE(WaitIdle());
+        UseAddress(server.http.address());
+        SendLiveKeepAlive(12);
+        ASSERT_TRUE(WaitIdle());
+
+        ASSERT_EQ(server.http.kinds().last(), QStringLiteral("t")) << "the newest is posted again";
+        EXPECT_EQ(server.http.received.last().field("kstring"), LiveArrivalRecord(tiedB));
+    }
+}
+
 } // namespace
