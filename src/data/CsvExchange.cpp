@@ -170,7 +170,8 @@ CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExis
                 return {false, lineNumber, Translate(QStringLiteral("Die Zeile enthält ein Steuerzeichen."))};
             // A character that an earlier program could not read: no name is stored with it.
             if (line.contains(QChar(QChar::ReplacementCharacter)))
-                return {false, lineNumber, Translate(QStringLiteral("Die Zeile enthält ein unlesbares Zeichen (\uFFFD)."))};
+                return {false, lineNumber,
+                        Translate(QStringLiteral("Die Zeile enthält ein unlesbares Zeichen (\uFFFD)."))};
             const QStringList fields = line.split(Separator);
             if (fields.size() > 3 && fields[3] == QLatin1String("Ring"))
                 continue;

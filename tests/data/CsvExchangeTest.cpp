@@ -203,7 +203,8 @@ TEST(CsvImport, ALineHoldingAReplacementCharacterIsRefused)
     TestDatabase db;
     const ExchangeFixture data(db);
     const QStringList before = MasterDataSnapshot(db);
-    const CsvImportResult result = ImportMasterDataCsv(QStringLiteral("R1;Neu;Land;;;\nR2;J\uFFFDger;Land;;;\n").toUtf8(), false);
+    const QByteArray file = QStringLiteral("R1;Neu;Land;;;\nR2;J\uFFFDger;Land;;;\n").toUtf8();
+    const CsvImportResult result = ImportMasterDataCsv(file, false);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failedLine, 2);
     EXPECT_EQ(result.reason, QStringLiteral("Die Zeile enthält ein unlesbares Zeichen (\uFFFD)."));
