@@ -90,9 +90,7 @@ void LiveListClient::reset()
 {
     m_queue.clear();
     m_kept.clear();
-    m_latestRank.clear();
-    m_latestRecord.clear();
-    m_latestFlight.clear();
+    m_latest.clear();
     m_latestUnconfirmed.clear();
     m_currentEntry.reset();
     ++m_generation;
@@ -113,17 +111,12 @@ void LiveListClient::keep(const Entry &entry)
     const qint32 fID = entry.request.fID;
     if (entry.request.ds == LiveKind::Flight || entry.request.ds == LiveKind::Delete) {
         m_kept.remove(fID);
-        m_latestRank.remove(fID);
-        m_latestRecord.remove(fID);
-        m_latestFlight.remove(fID);
+        m_latest.remove(fID);
         m_latestUnconfirmed.remove(fID);
     } else if (entry.request.isArrival() && entry.origin == Origin::New) {
         m_kept[fID].append(entry.request.kstring);
-        if (isNewest(entry)) {
-            m_latestRank[fID] = entry.rank;
-            m_latestRecord[fID] = entry.request.kstring;
-            m_latestFlight[fID] = entry.flight;
-        }
+        if (isNewest(entry))
+            m_latest[fID] = entry;
     }
 }
 
@@ -213,12 +206,11 @@ void LiveListClient::resendMissed(const Entry &entry, qint32 serverPlacings)
 
 void LiveListClient::repostLatest(qint32 fID)
 {
-    if (!m_latestRecord.contains(fID))
+    if (!m_latest.contains(fID))
         return;
-    Entry again{MakeLiveRequest(LiveKind::LatestArrival, fID, m_latestRecord.value(fID))};
+    Entry again = m_latest.value(fID);
+    again.request = MakeLiveRequest(LiveKind::LatestArrival, fID, again.request.kstring);
     again.origin = Origin::Reposted;
-    again.rank = m_latestRank.value(fID);
-    again.flight = m_latestFlight.value(fID);
     m_queue.prepend(again);
 }
 

@@ -98,9 +98,7 @@ private:
     bool m_nextScheduled = false;
     QString m_lastReply;
     QHash<qint32, QStringList> m_kept;
-    QHash<qint32, qint32> m_latestRank;
-    QHash<qint32, QString> m_latestRecord;
-    QHash<qint32, LiveClockingFlight> m_latestFlight;
+    QHash<qint32, Entry> m_latest; // the newest arrival of each flight, as it was posted
     QHash<qint32, bool> m_latestUnconfirmed;
     int m_timeLimit = 15000;
 };
