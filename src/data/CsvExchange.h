@@ -31,11 +31,12 @@ struct CsvImportResult
     QString reason;
 };
 
-// Imports breeders and pigeons from a file in the master-data layout, in Windows-1252 or, when it
-// is valid UTF-8 or starts with a byte-order mark, in UTF-8 (the mark is dropped). The header line (field 3
-// "Ring") is skipped; a breeder is found by its name, a pigeon by its ring number, and each is
+// Imports breeders and pigeons from a file in the master-data layout: in UTF-8 when its bytes
+// after a byte-order mark (dropped) are valid UTF-8, else in Windows-1252. The header line (field
+// 3 "Ring") is skipped; a breeder is found by its name, a pigeon by its ring number, and each is
 // added or overwritten with the line's values, taken exactly as they stand. With
 // `deleteExisting` every breeder and pigeon is deleted first. All of it is one transaction: a
 // line with fewer or more than six fields (the closing ";" of an exported line aside), a line
-// holding a control character (a NUL byte, a tab) or a failing statement leaves the database as it was and names the line and the cause.
+// holding a control character (a NUL byte, a tab) or the replacement character U+FFFD, or a
+// failing statement leaves the database as it was and names the line and the cause.
 CsvImportResult ImportMasterDataCsv(const QByteArray &fileBytes, bool deleteExisting);
