@@ -135,11 +135,15 @@ private:
 
 // A loft of LoftSize pigeons and one flight; the first `basketed` pigeons basketed, the first
 // `clocked` of them with their arrival stored. `settings` are written first; the loft is ready
-// when the settings files are at least two seconds old.
-bool prepareLoft(const QTemporaryDir &folder, int basketed, int clocked, void (*settings)() = nullptr)
+// when the settings files are at least two seconds old. Without a database the benchmark is
+// skipped and false returned.
+bool prepareLoft(benchmark::State &state, const QTemporaryDir &folder, int basketed, int clocked,
+                 void (*settings)() = nullptr)
 {
-    if (!OpenFreshDatabase(folder))
+    if (!OpenFreshDatabase(folder)) {
+        state.SkipWithError("no database");
         return false;
+    }
     QElapsedTimer sinceSettings;
     sinceSettings.start();
     if (settings)
@@ -184,10 +188,8 @@ void BM_BasketingPass(benchmark::State &state)
     ProgramStateRestorer restorer;
     const int firstBird = int(state.range(0)) - Passes;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, firstBird, 0)) {
-        state.SkipWithError("no database");
+    if (!prepareLoft(state, folder, firstBird, 0))
         return;
-    }
     Pty reader;
     SerialControl port;
     OpenTimingPort(port, reader, QStringLiteral("19200,o,8,1"), SerialControl::BinaryMode);
@@ -253,10 +255,8 @@ void runClockingPasses(benchmark::State &state, bool training)
     ProgramStateRestorer restorer;
     const int firstBird = int(state.range(0)) - Passes;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, LoftSize, training ? 0 : firstBird, setUpPrizeFlight)) {
-        state.SkipWithError("no database");
+    if (!prepareLoft(state, folder, LoftSize, training ? 0 : firstBird, setUpPrizeFlight))
         return;
-    }
     if (training)
         storeTrainingArrivals(firstBird);
     KavroCom::Timings.lineSettle = 0;
@@ -309,10 +309,8 @@ void BM_RestartClocking(benchmark::State &state)
 {
     ProgramStateRestorer restorer;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, LoftSize, int(state.range(0)), setUpPrizeFlight)) {
-        state.SkipWithError("no database");
+    if (!prepareLoft(state, folder, LoftSize, int(state.range(0)), setUpPrizeFlight))
         return;
-    }
     RaceDayWindow window(true);
     ClockingState clocking;
     for (auto _ : state) {
@@ -351,10 +349,8 @@ void BM_HandOver(benchmark::State &state)
 {
     ProgramStateRestorer restorer;
     QTemporaryDir folder;
-    if (!prepareLoft(folder, LoftSize, int(state.range(0)), setUpHandOverFlight)) {
-        state.SkipWithError("no database");
+    if (!prepareLoft(state, folder, LoftSize, int(state.range(0)), setUpHandOverFlight))
         return;
-    }
     const MsgBoxAnswerer earlier = SetMsgBoxAnswerer([](const MsgBoxRequest &) { return QMessageBox::Ok; });
     {
         frmMain window;
